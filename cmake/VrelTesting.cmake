@@ -1,0 +1,23 @@
+# vrel_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
+#                [TIMEOUT <seconds>] [LABELS <labels...>])
+#
+# One GoogleTest executable registered as one CTest test. Process-wide state
+# (log mask, memory trace, property store) is per executable, so tests that
+# need a fresh process get an executable of their own. Under a cross build
+# CTest runs the executable through CMAKE_CROSSCOMPILING_EMULATOR.
+function(vrel_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vrel_gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_ENV)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
+  endif()
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,1 @@
+// Stands in for a subsystem whose folders hold no source yet.
