@@ -1,0 +1,87 @@
+// What every kernel front shares: stride normalisation, the overlap test and
+// the resize front's common steps (checks, equal-size copy, scratch copy of a
+// source that the destination overlaps).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "SdkStatus.h"
+#include "qel/cpp/memory/internal/copyRect_v01.h"
+
+namespace qel::core {
+
+// A buffer as the kernels see it: row 0 at the lowest address, positive stride.
+template <typename T>
+struct Plane {
+  T* data;
+  int stride;
+};
+
+// Stride 0 means packed rows (width * channels). A negative stride s with
+// pointer p means rows in ascending memory order from p + (height - 1) * s,
+// with stride -s. A positive stride is kept.
+template <typename T>
+Plane<T> normalizePlane(T* p, int width, int height, int channels, int stride) {
+  if (stride == 0) return {p, width * channels};
+  if (stride < 0) {
+    const ptrdiff_t lowest = static_cast<ptrdiff_t>(height - 1) * stride;
+    return {p + lowest, -stride};
+  }
+  return {p, stride};
+}
+
+// Bytes covered by `height` rows at `stride`, as the overlap rule counts them.
+inline size_t planeBytes(int height, int stride) {
+  return static_cast<size_t>(height) * static_cast<size_t>(stride);
+}
+
+// Whether the half-open byte ranges [a, a + aBytes) and [b, b + bBytes) meet.
+inline bool byteRangesIntersect(const void* a, size_t aBytes, const void* b, size_t bBytes) {
+  const uintptr_t a0 = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t b0 = reinterpret_cast<uintptr_t>(b);
+  return a0 < b0 + bBytes && b0 < a0 + aBytes;
+}
+
+inline bool sizesArePositive(int srcW, int srcH, int dstW, int dstH) {
+  return srcW > 0 && srcH > 0 && dstW > 0 && dstH > 0;
+}
+
+// The resize fronts' shared steps. `kernel(src, dst, srcW, srcH, dstW, dstH,
+// srcStride, dstStride)` resamples between different sizes and returns a
+// status. Equal sizes are a plain overlap-safe row copy (a stride shorter than
+// a row gives 769). A source that the destination overlaps is first copied into
+// a zero-filled scratch array with the same stride.
+template <typename Kernel>
+int resizeFront(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, int dstH,
+                int srcStride, int dstStride, int channels, Kernel&& kernel) {
+  if (src == nullptr || dst == nullptr) return SDK_INVALID_ARGUMENT_ERR;
+  if (!sizesArePositive(srcW, srcH, dstW, dstH)) return SDK_INVALID_ARGUMENT_ERR;
+  const Plane<const uint8_t> in = normalizePlane(src, srcW, srcH, channels, srcStride);
+  const Plane<uint8_t> out = normalizePlane(dst, dstW, dstH, channels, dstStride);
+
+  if (srcW == dstW && srcH == dstH) {
+    const unsigned rowBytes = static_cast<unsigned>(srcW) * static_cast<unsigned>(channels);
+    if (static_cast<unsigned>(in.stride) < rowBytes || static_cast<unsigned>(out.stride) < rowBytes) {
+      return SDK_INVALID_ARGUMENT_ERR;
+    }
+    cpp::memory::internal_copyRect_v01::copyBytes(in.data, out.data, static_cast<int>(rowBytes),
+                                                  srcH, in.stride, out.stride);
+    return SDK_SUCCESS;
+  }
+
+  if (!byteRangesIntersect(in.data, planeBytes(srcH, in.stride), out.data,
+                           planeBytes(dstH, out.stride))) {
+    return kernel(in.data, out.data, srcW, srcH, dstW, dstH, in.stride, out.stride);
+  }
+  const size_t scratchBytes = planeBytes(srcH, in.stride);
+  std::unique_ptr<uint8_t[]> scratch(new uint8_t[scratchBytes]());
+  const size_t usedBytes = static_cast<size_t>(srcH - 1) * static_cast<size_t>(in.stride) +
+                           static_cast<size_t>(srcW) * static_cast<size_t>(channels);
+  std::memcpy(scratch.get(), in.data, usedBytes);
+  return kernel(scratch.get(), out.data, srcW, srcH, dstW, dstH, in.stride, out.stride);
+}
+
+}  // namespace qel::core
