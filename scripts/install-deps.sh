@@ -7,7 +7,7 @@ packages=(
   libgtest-dev googletest
   libsimde-dev libeigen3-dev
   g++-aarch64-linux-gnu qemu-user
-  libbenchmark-dev
+  libbenchmark-dev libopencv-dev libyuv-dev
 )
 
 missing=()
