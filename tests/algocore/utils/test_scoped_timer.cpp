@@ -1,0 +1,127 @@
+// The scoped timer: armed by the debug property at construction, it logs its
+// scope's duration at error level when it ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AutoTimeCalculater.h"
+#include "Properties.h"
+#include "Utils.h"
+#include "android_standin.h"
+#include "log_capture.h"
+
+namespace {
+
+using vrel::test::LogCapture;
+using vrel::test::LoggedLine;
+
+constexpr const char* kDebugKey = "vendor.camera.algo.3as.debug.enable";
+
+class ScopedTimerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    vrel::standin::resetProperties();
+    tesk::LogPrintf::setLogStatus(0x3f);
+  }
+  void TearDown() override { vrel::standin::resetProperties(); }
+
+  static void setDebug(const char* text) {
+    if (text != nullptr) {
+      ASSERT_EQ(property_set(kDebugKey, text), 0);
+    }
+  }
+
+  LogCapture capture;
+};
+
+struct ArmingCase {
+  const char* text;  // null: property absent
+  bool armed;
+};
+
+class ScopedTimerArmingTest : public ScopedTimerTest,
+                              public testing::WithParamInterface<ArmingCase> {};
+
+TEST_P(ScopedTimerArmingTest, LogsOnlyWhenDebugIsOneOrMore) {
+  setDebug(GetParam().text);
+  { tesk::AutoTimeCalculater timer("scope", 1); }
+  EXPECT_EQ(capture.lines().size(), GetParam().armed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DebugValues, ScopedTimerArmingTest,
+    testing::Values(ArmingCase{nullptr, false}, ArmingCase{"", false}, ArmingCase{"0", false},
+                    ArmingCase{"-1", false}, ArmingCase{"abc", false},
+                    ArmingCase{"1", true}, ArmingCase{"2", true}, ArmingCase{"17", true},
+                    ArmingCase{" 3", true}, ArmingCase{"1abc", true}));
+
+TEST_F(ScopedTimerTest, LineNamesScopeTypeAndMicroseconds) {
+  setDebug("1");
+  const int64_t before = tesk::Utils::getNowTime();
+  {
+    tesk::AutoTimeCalculater timer("vrelFaceInitGallery", 3);
+    usleep(10000);
+  }
+  const int64_t after = tesk::Utils::getNowTime();
+
+  const std::vector<LoggedLine> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].priority, 6);
+  EXPECT_EQ(lines[0].tag, "VRELFace");
+  int lineNumber = 0;
+  char rest[256] = {};
+  ASSERT_EQ(std::sscanf(lines[0].text.c_str(),
+                        "[ERROR] [TESK] [AutoTimeCalculater.cpp] %d  ~AutoTimeCalculater() %255[^\n]",
+                        &lineNumber, rest),
+            2)
+      << lines[0].text;
+  long micros = -1;
+  int consumed = 0;
+  ASSERT_EQ(std::sscanf(rest, "calculater vrelFaceInitGallery type:3 sepnd:%ld us%n", &micros,
+                        &consumed),
+            1)
+      << rest;
+  EXPECT_EQ(rest[consumed], '\0') << rest;
+  EXPECT_GE(micros, 10000);
+  EXPECT_LE(micros, after - before);
+}
+
+// The decision is taken at construction; later changes of the property do
+// not arm or disarm a live timer.
+TEST_F(ScopedTimerTest, PropertyChangeDuringScopeHasNoEffect) {
+  setDebug("0");
+  {
+    tesk::AutoTimeCalculater timer("late", 0);
+    setDebug("1");
+  }
+  EXPECT_TRUE(capture.lines().empty());
+  {
+    tesk::AutoTimeCalculater timer("early", 0);
+    setDebug("0");
+  }
+  EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+TEST_F(ScopedTimerTest, NullNameWritesNothing) {
+  setDebug("1");
+  { tesk::AutoTimeCalculater timer(nullptr, 2); }
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+// The line is an error line: errors-only lets it through, a mask without
+// the error bit suppresses it.
+TEST_F(ScopedTimerTest, LineFollowsTheErrorBit) {
+  setDebug("1");
+  tesk::LogPrintf::setLogStatus(0x1);
+  { tesk::AutoTimeCalculater timer("errorsOnly", 0); }
+  EXPECT_EQ(capture.lines().size(), 1u);
+  capture.clear();
+  tesk::LogPrintf::setLogStatus(0x3E);
+  { tesk::AutoTimeCalculater timer("noErrorBit", 0); }
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+}  // namespace
