@@ -1,0 +1,239 @@
+// The one-channel bicubic resize front: refused arguments, the equal-size
+// copy, stride normalisation, the overlap copy that makes in-place use safe,
+// and the choice of body by size.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "SdkStatus.h"
+#include "bicubic_test_support.h"
+#include "qel/core/dispatch_control.h"
+#include "qel/neon/imgproc/resize_bicubic.h"
+
+namespace {
+
+using namespace bicubic_test;
+
+int frontResize(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW,
+                int dstH, int srcStride, int dstStride) {
+  return qel::neon::imgproc::internal_resize_v01::resizeBicubicFront(src, dst, srcW, srcH, dstW,
+                                                                     dstH, srcStride, dstStride);
+}
+
+int frontResize(const Image& src, Image& dst) {
+  return frontResize(src.data(), dst.data(), src.w, src.h, dst.w, dst.h, src.stride, dst.stride);
+}
+
+struct Sizes4 {
+  int srcW, srcH, dstW, dstH;
+};
+
+bool allGuard(const Image& img) {
+  for (unsigned char b : img.bytes) {
+    if (b != kGuard) return false;
+  }
+  return true;
+}
+
+// ---- refused arguments --------------------------------------------------------
+
+struct RefusedCase {
+  const char* name;
+  bool nullSrc, nullDst;
+  int srcW, srcH, dstW, dstH, srcStride, dstStride;
+};
+
+const RefusedCase kRefused[] = {
+    {"null_source", true, false, 10, 10, 20, 20, 10, 20},
+    {"null_destination", false, true, 10, 10, 20, 20, 10, 20},
+    {"zero_source_width", false, false, 0, 10, 20, 20, 10, 20},
+    {"negative_source_height", false, false, 10, -1, 20, 20, 10, 20},
+    {"zero_destination_height", false, false, 10, 10, 20, 0, 10, 20},
+    {"negative_destination_width", false, false, 10, 10, -20, 20, 10, 20},
+    {"equal_sizes_short_source_stride", false, false, 12, 6, 12, 6, 11, 12},
+    {"equal_sizes_short_destination_stride", false, false, 12, 6, 12, 6, 12, 11},
+    {"equal_sizes_short_negative_stride", false, false, 12, 6, 12, 6, -11, 12},
+};
+
+class BicubicFrontRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(BicubicFrontRefuses, With769AndWritesNothing) {
+  const RefusedCase& c = GetParam();
+  Image src(32, 32, 32);
+  fill(src, Pattern::Random, 1);
+  Image dst(32, 32, 32);
+  const int status = frontResize(c.nullSrc ? nullptr : src.data() + 12 * 32,
+                                 c.nullDst ? nullptr : dst.data() + 12 * 32, c.srcW, c.srcH,
+                                 c.dstW, c.dstH, c.srcStride, c.dstStride);
+  EXPECT_EQ(status, SDK_INVALID_ARGUMENT_ERR);
+  EXPECT_TRUE(allGuard(dst));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BicubicFrontRefuses, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- equal sizes ------------------------------------------------------------------
+
+TEST(BicubicFrontEqualSizes, CopiesRowsExactly) {
+  Image src(13, 5, 17);
+  fill(src, Pattern::Random, 2);
+  Image dst(13, 5, 15);
+  ASSERT_EQ(frontResize(src, dst), SDK_SUCCESS);
+  EXPECT_TRUE(dst.samePixels(src));
+  EXPECT_TRUE(dst.guardsIntact());
+}
+
+TEST(BicubicFrontEqualSizes, SamePointerAndStrideWritesNothing) {
+  Image img(9, 4, 9);
+  fill(img, Pattern::Random, 3);
+  const std::vector<unsigned char> before = img.bytes;
+  ASSERT_EQ(frontResize(img.data(), img.data(), 9, 4, 9, 4, 9, 9), SDK_SUCCESS);
+  EXPECT_EQ(img.bytes, before);
+}
+
+// In place with different strides: the rows move to the new stride, in the
+// order that never overwrites a row before it has been moved.
+TEST(BicubicFrontEqualSizes, InPlaceRestrideMovesRowsSafely) {
+  constexpr int w = 10, h = 6;
+  for (const auto& strides : {std::pair<int, int>{10, 16}, std::pair<int, int>{16, 11}}) {
+    std::vector<unsigned char> buf(16 * h + 8, 0);
+    std::vector<unsigned char> rows(w * h);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<unsigned char>(i * 7 + 1);
+    for (int y = 0; y < h; ++y) std::memcpy(&buf[y * strides.first], &rows[y * w], w);
+    ASSERT_EQ(frontResize(buf.data(), buf.data(), w, h, w, h, strides.first, strides.second),
+              SDK_SUCCESS);
+    for (int y = 0; y < h; ++y) {
+      EXPECT_EQ(0, std::memcmp(&buf[y * strides.second], &rows[y * w], w))
+          << "row " << y << " strides " << strides.first << "->" << strides.second;
+    }
+  }
+}
+
+// ---- strides --------------------------------------------------------------------
+
+TEST(BicubicFrontStrides, ZeroStrideMeansPackedRows) {
+  for (const Sizes4 s : {Sizes4{20, 11, 9, 30}, Sizes4{5, 6, 3, 9}}) {
+    Image src(s.srcW, s.srcH, s.srcW);
+    fill(src, Pattern::Random, 4);
+    Image packed(s.dstW, s.dstH, s.dstW), zero(s.dstW, s.dstH, s.dstW);
+    ASSERT_EQ(frontResize(src, packed), SDK_SUCCESS);
+    ASSERT_EQ(frontResize(src.data(), zero.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0), SDK_SUCCESS);
+    EXPECT_EQ(zero.bytes, packed.bytes);
+  }
+}
+
+// A negative stride s with pointer p names the rows from p + (H - 1) * s
+// upwards in memory: whichever images have negative strides, the memory holds
+// exactly what the positive form writes (so a caller walking rows from p sees
+// the image upside down relative to an image with a positive stride).
+TEST(BicubicFrontStrides, NegativeStridesAreBottomUpImages) {
+  constexpr int sw = 18, sh = 12, dw = 11, dh = 25, ss = 21, ds = 14;
+  Image src(sw, sh, ss);
+  fill(src, Pattern::Random, 5);
+  Image positive(dw, dh, ds);
+  ASSERT_EQ(frontResize(src, positive), SDK_SUCCESS);
+
+  const unsigned char* srcTop = src.data() + (sh - 1) * ss;
+  for (const auto& signs : {std::pair<int, int>{-1, -1}, std::pair<int, int>{-1, 1},
+                            std::pair<int, int>{1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "signs " << signs.first << "," << signs.second);
+    Image dst(dw, dh, ds);
+    unsigned char* dstTop = dst.data() + (dh - 1) * ds;
+    ASSERT_EQ(frontResize(signs.first < 0 ? srcTop : src.data(),
+                          signs.second < 0 ? dstTop : dst.data(), sw, sh, dw, dh,
+                          signs.first * ss, signs.second * ds),
+              SDK_SUCCESS);
+    EXPECT_EQ(dst.bytes, positive.bytes);
+  }
+}
+
+// ---- overlap --------------------------------------------------------------------
+
+// The pipeline's use: one plane resized in place in a buffer sized for the
+// larger image, packed rows. The result equals the out-of-place resize.
+TEST(BicubicFrontOverlap, InPlaceEqualsOutOfPlace) {
+  const Sizes4 cases[] = {{40, 30, 64, 50}, {64, 50, 40, 30}, {6, 5, 13, 9},
+                          {20, 20, 7, 31},  {9, 300, 12, 12}, {1, 8, 16, 16}};
+  for (const Sizes4& s : cases) {
+    SCOPED_TRACE(testing::Message() << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
+    Image src(s.srcW, s.srcH, s.srcW);
+    fill(src, Pattern::Random, 6);
+    Image expected(s.dstW, s.dstH, s.dstW);
+    ASSERT_EQ(frontResize(src, expected), SDK_SUCCESS);
+
+    std::vector<unsigned char> buf(std::max(s.srcW * s.srcH, s.dstW * s.dstH), 0);
+    std::memcpy(buf.data(), src.data(), s.srcW * s.srcH);
+    ASSERT_EQ(frontResize(buf.data(), buf.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0), SDK_SUCCESS);
+    EXPECT_EQ(0, std::memcmp(buf.data(), expected.data(), s.dstW * s.dstH));
+  }
+}
+
+// ---- body choice ------------------------------------------------------------------
+
+// 10 -> 41 columns: entry 30 weighs source columns 5..8 with (-5, 104, 2031,
+// -83) in the vector body and (-5, 105, 2031, -83) in the portable body. Rows
+// of 0, ..., 255 at column 6, 60 at column 7 give 72 and 73 there.
+Image dividingRows(int h) {
+  Image src(10, h, 10);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < 10; ++x) src.at(x, y) = x == 6 ? 255 : x == 7 ? 60 : 0;
+  }
+  return src;
+}
+
+struct SwitchCase {
+  int srcH, dstH;
+  int expectedColumn30;  // 72: vector body, 73: portable body
+};
+
+const SwitchCase kSwitchCases[] = {
+    {8, 8, 72}, {8, 9, 72}, {9, 8, 72}, {7, 7, 73}, {7, 8, 73}, {8, 7, 73}, {12, 3, 73},
+};
+
+TEST(BicubicFrontBodyChoice, AnySizeBelowEightTakesThePortableBody) {
+  for (const SwitchCase& c : kSwitchCases) {
+    SCOPED_TRACE(testing::Message() << "10x" << c.srcH << " -> 41x" << c.dstH);
+    const Image src = dividingRows(c.srcH);
+    Image dst(41, c.dstH, 41);
+    ASSERT_EQ(frontResize(src, dst), SDK_SUCCESS);
+    for (int y = 0; y < c.dstH; ++y) ASSERT_EQ(dst.at(30, y), c.expectedColumn30) << "row " << y;
+  }
+}
+
+// Random images at the threshold: a 7 on any of the four sizes gives the
+// portable body's bytes, all four at 8 or more the vector body's.
+TEST(BicubicFrontBodyChoice, FrontOutputEqualsTheChosenBody) {
+  const Sizes4 cases[] = {{10, 8, 41, 29}, {7, 9, 41, 29}, {10, 7, 41, 29},
+                          {10, 9, 7, 29},  {10, 9, 41, 7}, {8, 8, 9, 300}};
+  for (const Sizes4& s : cases) {
+    SCOPED_TRACE(testing::Message() << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
+    Image src(s.srcW, s.srcH, s.srcW + 3);
+    fill(src, Pattern::Random, 7);
+    Image got(s.dstW, s.dstH, s.dstW + 1), want = got;
+    ASSERT_EQ(frontResize(src, got), SDK_SUCCESS);
+    if (s.srcW >= 8 && s.srcH >= 8 && s.dstW >= 8 && s.dstH >= 8) {
+      VectorBody::resizeImplementation(src.data(), want.data(), s.srcW, s.srcH, src.stride, s.dstW, s.dstH,
+                                       want.stride, static_cast<float>(s.srcW) / s.dstW,
+                                       static_cast<float>(s.srcH) / s.dstH);
+    } else {
+      PortableBody::resizeBicubic(src.data(), s.srcW, s.srcH, src.stride, want.data(), s.dstW, s.dstH,
+                                  want.stride);
+    }
+    EXPECT_EQ(got.bytes, want.bytes);
+  }
+}
+
+TEST(BicubicFrontBodyChoice, ForcedGenericBodiesTakeThePortableBody) {
+  const Image src = dividingRows(8);
+  Image dst(41, 8, 41);
+  {
+    qel::core::ScopedGenericBodies forced;
+    ASSERT_EQ(frontResize(src, dst), SDK_SUCCESS);
+  }
+  EXPECT_EQ(dst.at(30, 0), 73);
+  ASSERT_EQ(frontResize(src, dst), SDK_SUCCESS);
+  EXPECT_EQ(dst.at(30, 0), 72);
+}
+
+}  // namespace
