@@ -9,6 +9,8 @@
 // that forces generic bodies, which picks the portable body).
 #pragma once
 
+#include <cstdint>
+
 #include "SdkStatus.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/core/image_front.h"
@@ -43,9 +45,21 @@ inline int resizeBicubicBody(const unsigned char* src, unsigned char* dst, int s
   return SDK_SUCCESS;
 }
 
-// The whole one-channel bicubic front.
+// Whether a stride (0: packed, negative: bottom-up) holds a row of `width`.
+inline bool bicubicStrideHoldsRow(int stride, int width) {
+  const int64_t magnitude = stride < 0 ? -static_cast<int64_t>(stride) : stride;
+  return stride == 0 || magnitude >= width;
+}
+
+// The whole one-channel bicubic front. A stride shorter than its row is
+// refused on every path, not only for equal sizes: the bodies and the overlap
+// copy address (height - 1) * stride + width bytes, beyond the
+// height * stride bytes that such a stride describes.
 inline int resizeBicubicFront(const unsigned char* src, unsigned char* dst, int srcW, int srcH,
                               int dstW, int dstH, int srcStride, int dstStride) {
+  if (!bicubicStrideHoldsRow(srcStride, srcW) || !bicubicStrideHoldsRow(dstStride, dstW)) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
   return core::resizeFront(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride, 1,
                            resizeBicubicBody);
 }

@@ -54,6 +54,10 @@ const RefusedCase kRefused[] = {
     {"equal_sizes_short_source_stride", false, false, 12, 6, 12, 6, 11, 12},
     {"equal_sizes_short_destination_stride", false, false, 12, 6, 12, 6, 12, 11},
     {"equal_sizes_short_negative_stride", false, false, 12, 6, 12, 6, -11, 12},
+    {"resize_short_source_stride", false, false, 12, 6, 20, 9, 11, 20},
+    {"resize_short_destination_stride", false, false, 12, 6, 20, 9, 12, 19},
+    {"resize_short_negative_stride", false, false, 12, 6, 20, 9, 12, -19},
+    {"small_resize_short_source_stride", false, false, 5, 4, 3, 3, 4, 3},
 };
 
 class BicubicFrontRefuses : public ::testing::TestWithParam<RefusedCase> {};
@@ -72,6 +76,15 @@ TEST_P(BicubicFrontRefuses, With769AndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BicubicFrontRefuses, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A source stride shorter than its row, in place: the scratch copy of the
+// overlapping source would need more bytes than height * stride.
+TEST(BicubicFrontRefusesShortStrides, InPlaceShortSourceStride) {
+  std::vector<unsigned char> buf(64 * 64, 9);
+  const std::vector<unsigned char> before = buf;
+  EXPECT_EQ(frontResize(buf.data(), buf.data(), 40, 20, 60, 30, 30, 60), SDK_INVALID_ARGUMENT_ERR);
+  EXPECT_EQ(buf, before);
+}
 
 // ---- equal sizes ------------------------------------------------------------------
 
