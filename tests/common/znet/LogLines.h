@@ -1,0 +1,60 @@
+// Collects the log lines written while it lives (the Android log stand-in's
+// capture) and sets the log mask for the duration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LogPrintf.h"
+#include "android_standin.h"
+
+class LogLines {
+ public:
+  explicit LogLines(int mask = 0x0f) : mSavedMask(tesk::LogPrintf::logLevel()) {
+    tesk::LogPrintf::setLogStatus(mask);
+    vrel::standin::setLogQuiet(true);
+    vrel::standin::setLogCapture(
+        [this](int, const char*, const char* text) { mLines.emplace_back(text); });
+  }
+  ~LogLines() {
+    vrel::standin::setLogCapture({});
+    vrel::standin::setLogQuiet(false);
+    tesk::LogPrintf::setLogStatus(mSavedMask);
+  }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  const std::vector<std::string>& lines() const { return mLines; }
+  void clear() { mLines.clear(); }
+
+  // Every line as "<level> <message>", e.g. "[DEBUG] Uninit the ZNET runtime.".
+  std::vector<std::string> sequence() const {
+    std::vector<std::string> shortened;
+    for (const std::string& line : mLines) {
+      const size_t level = line.find(' ');
+      const size_t call = line.find("() ");
+      if (level == std::string::npos || call == std::string::npos) {
+        shortened.push_back(line);
+      } else {
+        shortened.push_back(line.substr(0, level) + " " + line.substr(call + 3));
+      }
+    }
+    return shortened;
+  }
+
+  // The lines of one level ("[ERROR]", "[INFO]", ...) with their prefix up to
+  // and including "function() " removed.
+  std::vector<std::string> messages(const std::string& level) const {
+    std::vector<std::string> selected;
+    for (const std::string& line : mLines) {
+      if (line.rfind(level + " ", 0) != 0) continue;
+      const size_t call = line.find("() ");
+      selected.push_back(call == std::string::npos ? line : line.substr(call + 3));
+    }
+    return selected;
+  }
+
+ private:
+  int mSavedMask;
+  std::vector<std::string> mLines;
+};
