@@ -1,4 +1,7 @@
-// The bicubic mode of the resize front: one-channel 8-bit images.
+// The bicubic mode of the resize entry point (resize.h): one-channel 8-bit
+// images, reached as
+//   resize_v01<unsigned char, unsigned char, qel::InterpMode::BICUBIC, float, 0,
+//              qel::NormalizationType::NONE, qel::NormalizationType::NONE>(...)
 //
 // Shared front steps (null and size checks, stride normalisation, the
 // equal-size copy, the scratch copy of a source that the destination
@@ -16,6 +19,7 @@
 #include "qel/core/image_front.h"
 #include "qel/cpp/imgproc/internal/resize_bicubic_v01.h"
 #include "qel/neon/imgproc/internal/resize_bicubic_v01.h"
+#include "qel/neon/imgproc/internal/resize_front_v01.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {
@@ -63,5 +67,14 @@ inline int resizeBicubicFront(const unsigned char* src, unsigned char* dst, int 
   return core::resizeFront(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride, 1,
                            resizeBicubicBody);
 }
+
+template <>
+struct ResizeFront<unsigned char, unsigned char, OneChannel::GRAY, qel::InterpMode::BICUBIC, float,
+                   0, qel::NormalizationType::NONE, qel::NormalizationType::NONE> {
+  static int run(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW,
+                 int dstH, int srcStride, int dstStride) {
+    return resizeBicubicFront(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
+  }
+};
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

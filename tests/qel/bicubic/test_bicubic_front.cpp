@@ -9,7 +9,7 @@
 #include "SdkStatus.h"
 #include "bicubic_test_support.h"
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/resize_bicubic.h"
+#include "qel/neon/imgproc/resize.h"
 
 namespace {
 
@@ -17,8 +17,10 @@ using namespace bicubic_test;
 
 int frontResize(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW,
                 int dstH, int srcStride, int dstStride) {
-  return qel::neon::imgproc::internal_resize_v01::resizeBicubicFront(src, dst, srcW, srcH, dstW,
-                                                                     dstH, srcStride, dstStride);
+  return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::InterpMode::BICUBIC,
+                                        float, 0, qel::NormalizationType::NONE,
+                                        qel::NormalizationType::NONE>(
+      src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
 int frontResize(const Image& src, Image& dst) {
