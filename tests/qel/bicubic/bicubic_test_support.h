@@ -14,7 +14,8 @@
 
 namespace bicubic_test {
 
-using VectorBody = qel::neon::imgproc::internal_resize_v01::ResizeBicubicUniversal<unsigned char, 1, 1, 0>;
+using VectorBody =
+    qel::neon::imgproc::internal_resize_v01::ResizeBicubicUniversal<unsigned char, 1, 1, 0>;
 using PortableBody =
     qel::cpp::imgproc::internal_resize_v01::Resize_v01<unsigned char, 1, 1,
                                                        qel::InterpMode::BICUBIC, 0, false>;
@@ -29,7 +30,9 @@ struct Image {
   std::vector<unsigned char> bytes;
 
   Image(int w_, int h_, int stride_)
-      : w(w_), h(h_), stride(stride_),
+      : w(w_),
+        h(h_),
+        stride(stride_),
         bytes(static_cast<size_t>(h_) * stride_ + kGuardBytes, kGuard) {}
 
   unsigned char* data() { return bytes.data(); }
@@ -65,9 +68,15 @@ inline void fill(Image& img, Pattern p, uint32_t seed) {
     for (int x = 0; x < img.w; ++x) {
       int v = 0;
       switch (p) {
-        case Pattern::Random: v = d(rng); break;
-        case Pattern::StepEdges: v = (((x / 2) + (y / 3)) % 2) ? 255 : 0; break;
-        case Pattern::Constant: v = 173; break;
+        case Pattern::Random:
+          v = d(rng);
+          break;
+        case Pattern::StepEdges:
+          v = (((x / 2) + (y / 3)) % 2) ? 255 : 0;
+          break;
+        case Pattern::Constant:
+          v = 173;
+          break;
       }
       img.at(x, y) = static_cast<unsigned char>(v);
     }
@@ -97,7 +106,8 @@ inline AxisTable portableTable(int srcSize, int dstSize) {
   PortableBody::computeAxisCoefficients(srcSize, dstSize, index.data(), w.data());
   AxisTable t;
   t.index = index;
-  for (int i = 0; i < dstSize; ++i) t.weights.push_back({w[i * 4], w[i * 4 + 1], w[i * 4 + 2], w[i * 4 + 3]});
+  for (int i = 0; i < dstSize; ++i)
+    t.weights.push_back({w[i * 4], w[i * 4 + 1], w[i * 4 + 2], w[i * 4 + 3]});
   return t;
 }
 

@@ -20,15 +20,15 @@ struct Sizes {
 // Width pairs and height pairs crossed with each other, all at least 8.
 std::vector<Sizes> vectorSizes() {
 #if defined(__aarch64__)
-  const std::vector<std::pair<int, int>> widths = {{8, 17}, {9, 300}, {16, 15}, {17, 64},
-                                                   {40, 17}, {64, 9}, {10, 41}};
+  const std::vector<std::pair<int, int>> widths = {{8, 17},  {9, 300}, {16, 15}, {17, 64},
+                                                   {40, 17}, {64, 9},  {10, 41}};
   const std::vector<std::pair<int, int>> heights = {{8, 16}, {23, 8}, {9, 29}, {17, 17}};
 #else
   const std::vector<std::pair<int, int>> widths = {{8, 17},  {9, 300}, {16, 15}, {17, 64},
                                                    {40, 17}, {64, 9},  {10, 41}, {15, 16},
                                                    {24, 8},  {33, 100}};
-  const std::vector<std::pair<int, int>> heights = {{8, 16}, {23, 8}, {9, 29}, {17, 17},
-                                                    {16, 24}, {50, 13}};
+  const std::vector<std::pair<int, int>> heights = {{8, 16},  {23, 8},  {9, 29},
+                                                    {17, 17}, {16, 24}, {50, 13}};
 #endif
   std::vector<Sizes> all;
   for (const auto& w : widths) {
@@ -42,7 +42,8 @@ std::vector<Sizes> vectorSizes() {
 
 void runVector(const Image& src, Image& dst) {
   VectorBody::resizeImplementation(src.data(), dst.data(), src.w, src.h, src.stride, dst.w, dst.h,
-                                   dst.stride, static_cast<float>(src.w) / static_cast<float>(dst.w),
+                                   dst.stride,
+                                   static_cast<float>(src.w) / static_cast<float>(dst.w),
                                    static_cast<float>(src.h) / static_cast<float>(dst.h));
 }
 
@@ -77,8 +78,8 @@ TEST(BicubicPortableBody, MatchesIntegerStageOfItsOwnTable) {
   for (const Sizes& s : vectorSizes()) sizes.push_back(s);
   int case_ = 0;
   for (const Sizes& s : sizes) {
-    SCOPED_TRACE(testing::Message() << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x"
-                                    << s.dstH);
+    SCOPED_TRACE(testing::Message()
+                 << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
     Image src(s.srcW, s.srcH, s.srcW + case_ % 3);
     fill(src, case_ % 2 ? Pattern::StepEdges : Pattern::Random, 5u + case_);
     Image got(s.dstW, s.dstH, s.dstW + case_ % 4), want = got;

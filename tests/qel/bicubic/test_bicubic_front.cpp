@@ -19,8 +19,8 @@ int frontResize(const unsigned char* src, unsigned char* dst, int srcW, int srcH
                 int dstH, int srcStride, int dstStride) {
   return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::InterpMode::BICUBIC,
                                         float, 0, qel::NormalizationType::NONE,
-                                        qel::NormalizationType::NONE>(
-      src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
+                                        qel::NormalizationType::NONE>(src, dst, srcW, srcH, dstW,
+                                                                      dstH, srcStride, dstStride);
 }
 
 int frontResize(const Image& src, Image& dst) {
@@ -70,8 +70,8 @@ TEST_P(BicubicFrontRefuses, With769AndWritesNothing) {
   fill(src, Pattern::Random, 1);
   Image dst(32, 32, 32);
   const int status = frontResize(c.nullSrc ? nullptr : src.data() + 12 * 32,
-                                 c.nullDst ? nullptr : dst.data() + 12 * 32, c.srcW, c.srcH,
-                                 c.dstW, c.dstH, c.srcStride, c.dstStride);
+                                 c.nullDst ? nullptr : dst.data() + 12 * 32, c.srcW, c.srcH, c.dstW,
+                                 c.dstH, c.srcStride, c.dstStride);
   EXPECT_EQ(status, SDK_INVALID_ARGUMENT_ERR);
   EXPECT_TRUE(allGuard(dst));
 }
@@ -133,7 +133,8 @@ TEST(BicubicFrontStrides, ZeroStrideMeansPackedRows) {
     fill(src, Pattern::Random, 4);
     Image packed(s.dstW, s.dstH, s.dstW), zero(s.dstW, s.dstH, s.dstW);
     ASSERT_EQ(frontResize(src, packed), SDK_SUCCESS);
-    ASSERT_EQ(frontResize(src.data(), zero.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0), SDK_SUCCESS);
+    ASSERT_EQ(frontResize(src.data(), zero.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0),
+              SDK_SUCCESS);
     EXPECT_EQ(zero.bytes, packed.bytes);
   }
 }
@@ -150,15 +151,15 @@ TEST(BicubicFrontStrides, NegativeStridesAreBottomUpImages) {
   ASSERT_EQ(frontResize(src, positive), SDK_SUCCESS);
 
   const unsigned char* srcTop = src.data() + (sh - 1) * ss;
-  for (const auto& signs : {std::pair<int, int>{-1, -1}, std::pair<int, int>{-1, 1},
-                            std::pair<int, int>{1, -1}}) {
+  for (const auto& signs :
+       {std::pair<int, int>{-1, -1}, std::pair<int, int>{-1, 1}, std::pair<int, int>{1, -1}}) {
     SCOPED_TRACE(testing::Message() << "signs " << signs.first << "," << signs.second);
     Image dst(dw, dh, ds);
     unsigned char* dstTop = dst.data() + (dh - 1) * ds;
-    ASSERT_EQ(frontResize(signs.first < 0 ? srcTop : src.data(),
-                          signs.second < 0 ? dstTop : dst.data(), sw, sh, dw, dh,
-                          signs.first * ss, signs.second * ds),
-              SDK_SUCCESS);
+    ASSERT_EQ(
+        frontResize(signs.first < 0 ? srcTop : src.data(), signs.second < 0 ? dstTop : dst.data(),
+                    sw, sh, dw, dh, signs.first * ss, signs.second * ds),
+        SDK_SUCCESS);
     EXPECT_EQ(dst.bytes, positive.bytes);
   }
 }
@@ -171,7 +172,8 @@ TEST(BicubicFrontOverlap, InPlaceEqualsOutOfPlace) {
   const Sizes4 cases[] = {{40, 30, 64, 50}, {64, 50, 40, 30}, {6, 5, 13, 9},
                           {20, 20, 7, 31},  {9, 300, 12, 12}, {1, 8, 16, 16}};
   for (const Sizes4& s : cases) {
-    SCOPED_TRACE(testing::Message() << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
+    SCOPED_TRACE(testing::Message()
+                 << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
     Image src(s.srcW, s.srcH, s.srcW);
     fill(src, Pattern::Random, 6);
     Image expected(s.dstW, s.dstH, s.dstW);
@@ -179,7 +181,8 @@ TEST(BicubicFrontOverlap, InPlaceEqualsOutOfPlace) {
 
     std::vector<unsigned char> buf(std::max(s.srcW * s.srcH, s.dstW * s.dstH), 0);
     std::memcpy(buf.data(), src.data(), s.srcW * s.srcH);
-    ASSERT_EQ(frontResize(buf.data(), buf.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0), SDK_SUCCESS);
+    ASSERT_EQ(frontResize(buf.data(), buf.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0),
+              SDK_SUCCESS);
     EXPECT_EQ(0, std::memcmp(buf.data(), expected.data(), s.dstW * s.dstH));
   }
 }
@@ -222,18 +225,19 @@ TEST(BicubicFrontBodyChoice, FrontOutputEqualsTheChosenBody) {
   const Sizes4 cases[] = {{10, 8, 41, 29}, {7, 9, 41, 29}, {10, 7, 41, 29},
                           {10, 9, 7, 29},  {10, 9, 41, 7}, {8, 8, 9, 300}};
   for (const Sizes4& s : cases) {
-    SCOPED_TRACE(testing::Message() << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
+    SCOPED_TRACE(testing::Message()
+                 << s.srcW << "x" << s.srcH << " -> " << s.dstW << "x" << s.dstH);
     Image src(s.srcW, s.srcH, s.srcW + 3);
     fill(src, Pattern::Random, 7);
     Image got(s.dstW, s.dstH, s.dstW + 1), want = got;
     ASSERT_EQ(frontResize(src, got), SDK_SUCCESS);
     if (s.srcW >= 8 && s.srcH >= 8 && s.dstW >= 8 && s.dstH >= 8) {
-      VectorBody::resizeImplementation(src.data(), want.data(), s.srcW, s.srcH, src.stride, s.dstW, s.dstH,
-                                       want.stride, static_cast<float>(s.srcW) / s.dstW,
+      VectorBody::resizeImplementation(src.data(), want.data(), s.srcW, s.srcH, src.stride, s.dstW,
+                                       s.dstH, want.stride, static_cast<float>(s.srcW) / s.dstW,
                                        static_cast<float>(s.srcH) / s.dstH);
     } else {
-      PortableBody::resizeBicubic(src.data(), s.srcW, s.srcH, src.stride, want.data(), s.dstW, s.dstH,
-                                  want.stride);
+      PortableBody::resizeBicubic(src.data(), s.srcW, s.srcH, src.stride, want.data(), s.dstW,
+                                  s.dstH, want.stride);
     }
     EXPECT_EQ(got.bytes, want.bytes);
   }
