@@ -45,14 +45,20 @@ inline bool byteRangesIntersect(const void* a, size_t aBytes, const void* b, siz
   return a0 < b0 + bBytes && b0 < a0 + aBytes;
 }
 
+// Whether a (normalised, positive) stride holds a row of width * channels
+// bytes, compared as unsigned numbers.
+inline bool strideHoldsRow(int stride, int width, int channels) {
+  return static_cast<unsigned>(stride) >= static_cast<unsigned>(width) * static_cast<unsigned>(channels);
+}
+
 inline bool sizesArePositive(int srcW, int srcH, int dstW, int dstH) {
   return srcW > 0 && srcH > 0 && dstW > 0 && dstH > 0;
 }
 
 // The resize fronts' shared steps. `kernel(src, dst, srcW, srcH, dstW, dstH,
 // srcStride, dstStride)` resamples between different sizes and returns a
-// status. Equal sizes are a plain overlap-safe row copy (a stride shorter than
-// a row gives 769). A source that the destination overlaps is first copied into
+// status. A stride shorter than a row gives 769. Equal sizes are a plain
+// overlap-safe row copy. A source that the destination overlaps is first copied into
 // a zero-filled scratch array with the same stride.
 template <typename Kernel>
 int resizeFront(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, int dstH,
@@ -62,13 +68,14 @@ int resizeFront(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, 
   const Plane<const uint8_t> in = normalizePlane(src, srcW, srcH, channels, srcStride);
   const Plane<uint8_t> out = normalizePlane(dst, dstW, dstH, channels, dstStride);
 
+  // A stride shorter than its row would make rows overlap and the scratch copy
+  // below overrun its array; such strides are refused on every path.
+  if (!strideHoldsRow(in.stride, srcW, channels) || !strideHoldsRow(out.stride, dstW, channels)) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
   if (srcW == dstW && srcH == dstH) {
-    const unsigned rowBytes = static_cast<unsigned>(srcW) * static_cast<unsigned>(channels);
-    if (static_cast<unsigned>(in.stride) < rowBytes || static_cast<unsigned>(out.stride) < rowBytes) {
-      return SDK_INVALID_ARGUMENT_ERR;
-    }
-    cpp::memory::internal_copyRect_v01::copyBytes(in.data, out.data, static_cast<int>(rowBytes),
-                                                  srcH, in.stride, out.stride);
+    cpp::memory::internal_copyRect_v01::copyBytes(in.data, out.data, srcW * channels, srcH,
+                                                  in.stride, out.stride);
     return SDK_SUCCESS;
   }
 
