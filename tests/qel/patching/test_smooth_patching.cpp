@@ -1,0 +1,215 @@
+// Smooth patching: the weight tables (their documented off-by-one entries and
+// the vector rows against the per-entry formula), the band layout of the
+// blend with cut patches, strides and refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "qel/cpp/imgproc/smoothPatching.h"
+
+namespace {
+
+namespace impl = qel::cpp::imgproc::internal_smoothPatching_v01;
+using impl::SmoothPatchingTables;
+
+constexpr uint8_t kGuard = 0xCD;
+
+int patchImage(int ch, const uint8_t* patch, uint8_t* dst, int W, int H, int DW, int DH,
+               int patchStride, int dstStride, int x, int y, int n) {
+  using qel::SmoothPatchingMode;
+  using qel::cpp::imgproc::smoothPatching_v01;
+  if (ch == 3) {
+    return smoothPatching_v01<unsigned char, unsigned char, 3, 1, false, SmoothPatchingMode::FEATHER,
+                              8, 8>(patch, dst, W, H, DW, DH, patchStride, dstStride, x, y, n);
+  }
+  return smoothPatching_v01<unsigned char, unsigned char, 4, 1, false, SmoothPatchingMode::FEATHER,
+                            8, 8>(patch, dst, W, H, DW, DH, patchStride, dstStride, x, y, n);
+}
+
+std::vector<uint8_t> noise(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v(n);
+  uint32_t s = seed * 747796405u + 2891336453u;
+  for (auto& b : v) {
+    s = s * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(s >> 24);
+  }
+  return v;
+}
+
+TEST(SmoothPatchingTables, RoundedReciprocalEntries) {
+  EXPECT_EQ(SmoothPatchingTables(41).fall()[0], 255);
+  const SmoothPatchingTables t22(22);
+  EXPECT_EQ(t22.topLeft()[11 * 22 + 11], 63);
+
+  const SmoothPatchingTables t1(1);
+  EXPECT_EQ(t1.rise()[0], 0);
+  EXPECT_EQ(t1.fall()[0], 256);
+  EXPECT_EQ(t1.topLeft()[0], 0);
+  EXPECT_EQ(t1.topRight()[0], 0);
+  EXPECT_EQ(t1.bottomLeft()[0], 0);
+  EXPECT_EQ(t1.bottomRight()[0], 256);
+}
+
+// The four-lane rows and the per-entry tail give the per-entry formula for
+// every border width, whatever its remainder modulo 4.
+TEST(SmoothPatchingTables, EveryEntryFollowsTheFormula) {
+  for (int n = 1; n <= 70; ++n) {
+    const SmoothPatchingTables t(n);
+    const float r1 = 1.0f / static_cast<float>(n);
+    const float r2 = 1.0f / static_cast<float>(n * n);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(t.rise()[i], impl::scaledWeight(i, r1)) << n;
+      ASSERT_EQ(t.fall()[i], impl::scaledWeight(n - i, r1)) << n;
+    }
+    for (int j = 0; j < n; ++j) {
+      for (int k = 0; k < n; ++k) {
+        const int e = j * n + k;
+        ASSERT_EQ(t.topLeft()[e], impl::scaledWeight(j * k, r2)) << n;
+        ASSERT_EQ(t.topRight()[e], impl::scaledWeight(j * (n - k), r2)) << n;
+        ASSERT_EQ(t.bottomLeft()[e], impl::scaledWeight((n - j) * k, r2)) << n;
+        ASSERT_EQ(t.bottomRight()[e], impl::scaledWeight((n - j) * (n - k), r2)) << n;
+      }
+    }
+  }
+}
+
+TEST(SmoothPatchingBlend, HalfWeightExample) {
+  // n = 2: rise[1] = 128, the weight of patch column 1 in the middle rows.
+  const int W = 4, H = 6, ch = 3;
+  const std::vector<uint8_t> patch(W * H * ch, 200);
+  std::vector<uint8_t> dst(W * H * ch, 100);
+  ASSERT_EQ(patchImage(ch, patch.data(), dst.data(), W, H, W, H, 0, 0, 0, 0, 2), 0);
+  const size_t pixel = (2 * W + 1) * ch;
+  EXPECT_EQ(dst[pixel], 150);
+  EXPECT_EQ(dst[pixel + 1], 150);
+  EXPECT_EQ(dst[pixel + 2], 150);
+}
+
+// Weight of patch pixel (c, r) of the uncut patch, by band.
+int weightAt(const SmoothPatchingTables& t, int W, int H, int n, int c, int r) {
+  const bool left = c < n, right = c >= W - n, top = r < n, bottom = r >= H - n;
+  const int k = c - (W - n), j = r - (H - n);
+  if (top) {
+    if (left) return t.topLeft()[r * n + c];
+    if (right) return t.topRight()[r * n + k];
+    return t.rise()[r];
+  }
+  if (bottom) {
+    if (left) return t.bottomLeft()[j * n + c];
+    if (right) return t.bottomRight()[j * n + k];
+    return t.fall()[j];
+  }
+  if (left) return t.rise()[c];
+  if (right) return t.fall()[k];
+  return 256;
+}
+
+struct Placement {
+  const char* name;
+  int W, H, n;
+  int DW, DH, x, y;
+};
+
+class SmoothPatchingPlacement : public ::testing::TestWithParam<std::tuple<Placement, int>> {};
+
+TEST_P(SmoothPatchingPlacement, BlendsBandsAndWritesOnlyTheCoveredPixels) {
+  const auto& [p, ch] = GetParam();
+  const int patchStride = ch * p.W + 5;
+  const int dstStride = ch * p.DW + 7;
+  const std::vector<uint8_t> patch = noise(static_cast<size_t>(patchStride) * p.H, p.W * 7 + p.n);
+  std::vector<uint8_t> dst = noise(static_cast<size_t>(dstStride) * p.DH + 64, p.DW + p.x);
+  std::vector<uint8_t> want = dst;
+  const SmoothPatchingTables t(p.n);
+  const int cols = std::min(p.W, p.DW - p.x), rows = std::min(p.H, p.DH - p.y);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int w = weightAt(t, p.W, p.H, p.n, c, r);
+      for (int k = 0; k < ch; ++k) {
+        uint8_t& d = want[static_cast<size_t>(p.y + r) * dstStride + (p.x + c) * ch + k];
+        const int v = patch[static_cast<size_t>(r) * patchStride + c * ch + k];
+        d = static_cast<uint8_t>(std::min(255, ((256 - w) * d + w * v + 128) >> 8));
+      }
+    }
+  }
+  ASSERT_EQ(patchImage(ch, patch.data(), dst.data(), p.W, p.H, p.DW, p.DH, patchStride, dstStride,
+                       p.x, p.y, p.n),
+            0);
+  EXPECT_EQ(dst, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SmoothPatchingPlacement,
+    ::testing::Combine(
+        ::testing::Values(Placement{"NoBorderCopies", 9, 7, 0, 20, 20, 3, 4},
+                          Placement{"OnePixelBorder", 8, 8, 1, 20, 20, 5, 5},
+                          Placement{"RampsMeetAcross", 10, 9, 4, 30, 30, 2, 1},
+                          Placement{"RampsMeetBothWays", 8, 8, 4, 8, 8, 0, 0},
+                          Placement{"FlushRight", 24, 20, 5, 40, 30, 16, 3},
+                          Placement{"CutOneColumn", 24, 20, 5, 40, 30, 17, 3},
+                          Placement{"CutInsideTopBand", 30, 30, 10, 40, 40, 5, 33},
+                          Placement{"CutInsideMiddle", 30, 30, 10, 40, 40, 25, 20},
+                          Placement{"CutInsideRightRamp", 30, 30, 10, 40, 40, 13, 0},
+                          Placement{"WideBorder41", 90, 84, 41, 100, 100, 4, 8},
+                          Placement{"Border22", 50, 44, 22, 60, 50, 10, 6}),
+        ::testing::Values(3, 4)),
+    [](const ::testing::TestParamInfo<std::tuple<Placement, int>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_ch" +
+             std::to_string(std::get<1>(info.param));
+    });
+
+TEST(SmoothPatchingStrides, ZeroAndNegativeStridesDescribeTheSameImages) {
+  const int ch = 4, W = 12, H = 10, DW = 20, DH = 16, n = 3;
+  const std::vector<uint8_t> patch = noise(W * H * ch, 1);
+  const std::vector<uint8_t> base = noise(DW * DH * ch, 2);
+  std::vector<uint8_t> packed = base;
+  ASSERT_EQ(patchImage(ch, patch.data(), packed.data(), W, H, DW, DH, 0, 0, 6, 4, n), 0);
+  std::vector<uint8_t> bottomUp = base;
+  ASSERT_EQ(patchImage(ch, patch.data() + (H - 1) * W * ch,
+                       bottomUp.data() + (DH - 1) * DW * ch, W, H, DW, DH, -W * ch, -DW * ch, 6, 4,
+                       n),
+            0);
+  EXPECT_EQ(bottomUp, packed);
+}
+
+struct Refusal {
+  const char* name;
+  bool nullPatch, nullDst, samePointer;
+  int W, H, DW, DH, patchStride, dstStride, x, y, n;
+};
+
+class SmoothPatchingRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(SmoothPatchingRefusal, Returns769AndWritesNothing) {
+  const Refusal& r = GetParam();
+  std::vector<uint8_t> patch = noise(4096, 3);
+  std::vector<uint8_t> dst = noise(4096, 4);
+  const std::vector<uint8_t> patchBefore = patch, dstBefore = dst;
+  const uint8_t* p = r.nullPatch ? nullptr : patch.data();
+  uint8_t* d = r.nullDst ? nullptr : r.samePointer ? patch.data() : dst.data();
+  EXPECT_EQ(patchImage(3, p, d, r.W, r.H, r.DW, r.DH, r.patchStride, r.dstStride, r.x, r.y, r.n),
+            769);
+  EXPECT_EQ(patch, patchBefore);
+  EXPECT_EQ(dst, dstBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Front, SmoothPatchingRefusal,
+    ::testing::Values(Refusal{"NullPatch", true, false, false, 8, 8, 16, 16, 0, 0, 0, 0, 2},
+                      Refusal{"NullDestination", false, true, false, 8, 8, 16, 16, 0, 0, 0, 0, 2},
+                      Refusal{"SamePointer", false, false, true, 8, 8, 16, 16, 0, 0, 0, 0, 2},
+                      Refusal{"ZeroWidth", false, false, false, 0, 8, 16, 16, 0, 0, 0, 0, 0},
+                      Refusal{"ZeroDestinationHeight", false, false, false, 8, 8, 16, 0, 0, 0, 0, 0, 2},
+                      Refusal{"XAtWidth", false, false, false, 8, 8, 16, 16, 0, 0, 16, 0, 2},
+                      Refusal{"YAtHeight", false, false, false, 8, 8, 16, 16, 0, 0, 0, 16, 2},
+                      Refusal{"NegativeX", false, false, false, 8, 8, 16, 16, 0, 0, -1, 0, 2},
+                      Refusal{"NegativeY", false, false, false, 8, 8, 16, 16, 0, 0, 0, -3, 2},
+                      Refusal{"BorderAboveHalfWidth", false, false, false, 8, 12, 16, 16, 0, 0, 0, 0, 5},
+                      Refusal{"BorderAboveHalfHeight", false, false, false, 12, 9, 16, 16, 0, 0, 0, 0, 5},
+                      Refusal{"NegativeBorder", false, false, false, 8, 8, 16, 16, 0, 0, 0, 0, -1},
+                      Refusal{"ShortPatchStride", false, false, false, 8, 8, 16, 16, 23, 0, 0, 0, 2},
+                      Refusal{"ShortDestinationStride", false, false, false, 8, 8, 16, 16, 0, 47, 0, 0, 2}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+}  // namespace
