@@ -1,0 +1,183 @@
+// Perspective warp of three-channel 8-bit images with bilinear sampling and a
+// constant border colour.
+//
+// The destination is cut into blocks of 16 x 16 pixels (narrower and shorter
+// blocks at the right and bottom edges). For each block the destination
+// pixels are mapped back into the source through the inverted transform
+// (a tap table of four source byte offsets per pixel, -1 for a tap outside,
+// and a fraction table of fx, fy), then interpolated. The map's row terms
+// are evaluated in one of three prescribed orders of fused steps, depending
+// on the block's shape and the pixel's column group, so the bytes are fixed.
+// A source point that is not finite or lies beyond the 32-bit range reads as
+// outside: all four taps take the border colour.
+//
+// Nothing is checked: the front guarantees buffers, positive sizes and
+// positive strides.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "qel/cpp/imgproc/internal/warpPerspective_invert_v00.h"
+#include "qel/qel_types.h"
+
+namespace qel::cpp::imgproc::internal_warpPerspective_v00 {
+
+constexpr int kBlockSize = 16;
+constexpr int kTapPitchBytes = kBlockSize * 4 * static_cast<int>(sizeof(int32_t));      // 256
+constexpr int kFractionPitchBytes = kBlockSize * 2 * static_cast<int>(sizeof(float));  // 128
+constexpr int kOutside = -1;
+
+// How the row terms of one map coordinate are combined (see the header).
+enum class MapOrder {
+  kFullBlock,      // fma(x, c0, fma(y, c1, c2))
+  kColumnGroup,    // fma(x, c0, c2 + y * c1)
+  kLeftoverColumn  // fma(x, c0, y * c1) + c2
+};
+
+inline float projectCoordinate(MapOrder order, float x, float y, float c0, float c1, float c2) {
+  switch (order) {
+    case MapOrder::kFullBlock: return std::fmaf(x, c0, std::fmaf(y, c1, c2));
+    case MapOrder::kColumnGroup: return std::fmaf(x, c0, c2 + y * c1);
+    case MapOrder::kLeftoverColumn: return std::fmaf(x, c0, y * c1) + c2;
+  }
+  return 0.0f;
+}
+
+// floor(v) as an integer when it is finite and within the 32-bit range.
+inline bool floorToInt(float v, float& floored, int64_t& index) {
+  floored = std::floor(v);
+  if (!(floored >= -2147483648.0f && floored < 2147483648.0f)) return false;
+  index = static_cast<int64_t>(floored);
+  return true;
+}
+
+inline int tapOffset(int64_t a, int64_t b, int srcW, int srcH, int srcStride) {
+  if (a < 0 || a >= srcW || b < 0 || b >= srcH) return kOutside;
+  return static_cast<int>(b * srcStride + 3 * a);
+}
+
+// Bilinear interpolation of one channel in the prescribed fused order.
+inline uint8_t interpolateChannel(float tl, float tr, float bl, float br, float fx, float fy) {
+  const float a = 1.0f - fx;
+  const float top = std::fmaf(fx, tr, a * tl);
+  const float d = std::fmaf(fx, br, std::fmaf(a, bl, -top));
+  const float v = std::round(std::fmaf(d, fy, top));
+  if (!(v > 0.0f)) return 0;
+  if (v > 255.0f) return 255;
+  return static_cast<uint8_t>(v);
+}
+
+template <typename T, typename F, int kChannels, int kVersion, qel::InterpMode Interp,
+          qel::BorderType Border, typename G, int kZero, bool kOption>
+class WarpPerspective_v00 {
+  static_assert(sizeof(T) == 1 && kChannels == 3 && kVersion == 1, "three-channel bytes only");
+  static_assert(Interp == qel::InterpMode::BILINEAR && Border == qel::BorderType::CONSTANT,
+                "bilinear sampling with a constant border only");
+  static_assert(kZero == 0 && !kOption, "one instance");
+
+ public:
+  int warpPerspective(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW,
+                      int dstH, int srcStride, int dstStride, const T* border) const {
+    float inv[9];
+    invertTransform(transform, inv);
+    std::unique_ptr<int32_t[]> taps(new int32_t[kBlockSize * kBlockSize * 4]());
+    std::unique_ptr<float[]> fractions(new float[kBlockSize * kBlockSize * 2]());
+    for (int by = 0; by < dstH; by += kBlockSize) {
+      const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
+      for (int bx = 0; bx < dstW; bx += kBlockSize) {
+        const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
+        calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
+                                 srcStride, kTapPitchBytes, kFractionPitchBytes);
+        remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
+                   kTapPitchBytes, kFractionPitchBytes, border);
+      }
+    }
+    return 0;
+  }
+
+  void calcWarpMapIndexPerBlock(const float* inv, int32_t* taps, float* fractions, int bx, int by,
+                                int bw, int bh, int srcW, int srcH, int srcStride, int tapPitch,
+                                int fractionPitch) const {
+    if (bw < 1 || bh < 1) return;
+    const bool fullBlock = bw == kBlockSize && bh == kBlockSize;
+    const int groupedColumns = bw - bw % 4;
+    for (int j = 0; j < bh; ++j) {
+      int32_t* tapRow = byteOffset(taps, static_cast<ptrdiff_t>(j) * tapPitch);
+      float* fractionRow = byteOffset(fractions, static_cast<ptrdiff_t>(j) * fractionPitch);
+      const float y = static_cast<float>(by + j);
+      for (int i = 0; i < bw; ++i) {
+        const MapOrder order = fullBlock           ? MapOrder::kFullBlock
+                               : i < groupedColumns ? MapOrder::kColumnGroup
+                                                    : MapOrder::kLeftoverColumn;
+        mapPixel(inv, order, static_cast<float>(bx + i), y, srcW, srcH, srcStride, tapRow + 4 * i,
+                 fractionRow + 2 * i);
+      }
+    }
+  }
+
+  void remapBlock(const T* src, T* dst, const int32_t* taps, const float* fractions, int bx, int by,
+                  int bw, int bh, int srcStride, int dstStride, int tapPitch, int fractionPitch,
+                  const T* border) const {
+    (void)srcStride;
+    if (bw < 1 || bh < 1) return;
+    for (int j = 0; j < bh; ++j) {
+      const int32_t* tapRow = byteOffset(taps, static_cast<ptrdiff_t>(j) * tapPitch);
+      const float* fractionRow = byteOffset(fractions, static_cast<ptrdiff_t>(j) * fractionPitch);
+      T* out = dst + static_cast<ptrdiff_t>(by + j) * dstStride + static_cast<ptrdiff_t>(bx) * 3;
+      for (int i = 0; i < bw; ++i) {
+        interpolatePixel(src, tapRow + 4 * i, fractionRow[2 * i], fractionRow[2 * i + 1], border,
+                         out + 3 * i);
+      }
+    }
+  }
+
+ private:
+  template <typename E>
+  static E* byteOffset(E* base, ptrdiff_t bytes) {
+    return reinterpret_cast<E*>(reinterpret_cast<uintptr_t>(base) + bytes);
+  }
+
+  static void mapPixel(const float* inv, MapOrder order, float x, float y, int srcW, int srcH,
+                       int srcStride, int32_t* tap, float* fraction) {
+    const float w = projectCoordinate(order, x, y, inv[6], inv[7], inv[8]);
+    const float X = projectCoordinate(order, x, y, inv[0], inv[1], inv[2]);
+    const float Y = projectCoordinate(order, x, y, inv[3], inv[4], inv[5]);
+    const float r = 1.0f / w;
+    const float sx = X * r;
+    const float sy = Y * r;
+    float fx0 = 0.0f;
+    float fy0 = 0.0f;
+    int64_t x0 = 0;
+    int64_t y0 = 0;
+    if (!floorToInt(sx, fx0, x0) || !floorToInt(sy, fy0, y0)) {
+      for (int k = 0; k < 4; ++k) tap[k] = kOutside;
+      fraction[0] = 0.0f;
+      fraction[1] = 0.0f;
+      return;
+    }
+    tap[0] = tapOffset(x0, y0, srcW, srcH, srcStride);
+    tap[1] = tapOffset(x0 + 1, y0, srcW, srcH, srcStride);
+    tap[2] = tapOffset(x0, y0 + 1, srcW, srcH, srcStride);
+    tap[3] = tapOffset(x0 + 1, y0 + 1, srcW, srcH, srcStride);
+    fraction[0] = sx - fx0;
+    fraction[1] = sy - fy0;
+  }
+
+  static float tapValue(const T* src, int32_t offset, int channel, const T* border) {
+    return static_cast<float>(offset == kOutside ? border[channel] : src[offset + channel]);
+  }
+
+  static void interpolatePixel(const T* src, const int32_t* tap, float fx, float fy,
+                               const T* border, T* out) {
+    for (int c = 0; c < 3; ++c) {
+      out[c] = static_cast<T>(interpolateChannel(
+          tapValue(src, tap[0], c, border), tapValue(src, tap[1], c, border),
+          tapValue(src, tap[2], c, border), tapValue(src, tap[3], c, border), fx, fy));
+    }
+  }
+};
+
+}  // namespace qel::cpp::imgproc::internal_warpPerspective_v00

@@ -1,0 +1,45 @@
+// Perspective warp front:
+//
+//   warpPerspective_v00(src, transform, dst, srcW, srcH, dstW, dstH,
+//                       srcStride, dstStride, border)
+//
+// resamples a three-channel 8-bit image through the 3 x 3 row-major transform
+// (source to destination coordinates), bilinearly, with the three border
+// bytes for taps outside the source. Returns 0, or 769 with nothing written
+// for a null pointer (source, transform, destination or border), a size
+// below 1, or a stride shorter than a row. A stride of 0 means a packed row; a
+// negative stride s with pointer p means a bottom-up image starting at
+// p + (height - 1) * s.
+#pragma once
+
+#include <cstdint>
+
+#include "SdkStatus.h"
+#include "qel/core/image_front.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_v00.h"
+#include "qel/qel_types.h"
+
+namespace qel::cpp::imgproc {
+
+using WarpPerspectiveRgb = internal_warpPerspective_v00::WarpPerspective_v00<
+    unsigned char, float, 3, 1, qel::InterpMode::BILINEAR, qel::BorderType::CONSTANT, float, 0,
+    false>;
+
+inline int warpPerspective_v00(const unsigned char* src, const float* transform, unsigned char* dst,
+                               int srcW, int srcH, int dstW, int dstH, int srcStride, int dstStride,
+                               const unsigned char* border) {
+  if (src == nullptr || dst == nullptr || transform == nullptr || border == nullptr) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
+  if (!core::sizesArePositive(srcW, srcH, dstW, dstH)) return SDK_INVALID_ARGUMENT_ERR;
+  const core::Plane<const unsigned char> in = core::normalizePlane(src, srcW, srcH, 3, srcStride);
+  const core::Plane<unsigned char> out = core::normalizePlane(dst, dstW, dstH, 3, dstStride);
+  if (static_cast<int64_t>(in.stride) < 3 * static_cast<int64_t>(srcW) ||
+      static_cast<int64_t>(out.stride) < 3 * static_cast<int64_t>(dstW)) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
+  return WarpPerspectiveRgb().warpPerspective(in.data, transform, out.data, srcW, srcH, dstW, dstH,
+                                              in.stride, out.stride, border);
+}
+
+}  // namespace qel::cpp::imgproc

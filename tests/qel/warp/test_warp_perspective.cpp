@@ -1,0 +1,285 @@
+// Perspective warp: identity and half-pixel translations, the block layout
+// with its prescribed fused orders against a per-pixel reference, border
+// handling for degenerate and non-finite transforms, strides and refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "qel/cpp/imgproc/warpPerspective.h"
+
+namespace {
+
+using qel::cpp::imgproc::warpPerspective_v00;
+
+constexpr uint8_t kGuard = 0xCD;
+const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+std::vector<uint8_t> noise(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v(n);
+  uint32_t s = seed * 747796405u + 2891336453u;
+  for (auto& b : v) {
+    s = s * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(s >> 24);
+  }
+  return v;
+}
+
+TEST(WarpPerspective, IdentityCopiesAndFillsBeyondTheSourceWithBorder) {
+  const int sw = 21, sh = 13, dw = 30, dh = 18;
+  const std::vector<uint8_t> src = noise(sw * sh * 3, 1);
+  std::vector<uint8_t> dst(dw * dh * 3, kGuard);
+  const uint8_t border[3] = {7, 8, 9};
+  ASSERT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), sw, sh, dw, dh, 0, 0, border), 0);
+  for (int y = 0; y < dh; ++y) {
+    for (int x = 0; x < dw; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t want = (x < sw && y < sh) ? src[(y * sw + x) * 3 + c] : border[c];
+        ASSERT_EQ(dst[(y * dw + x) * 3 + c], want) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(WarpPerspective, HalfPixelTranslationAveragesNeighbours) {
+  // Source columns alternate 10 and 21; shifted right by half a pixel, every
+  // inner destination pixel is 15.5, rounded away from zero to 16. Column 0
+  // reads half the border and half source column 0.
+  const int w = 20, h = 3;
+  std::vector<uint8_t> src(w * h * 3);
+  for (int i = 0; i < w * h; ++i) {
+    for (int c = 0; c < 3; ++c) src[i * 3 + c] = (i % w) % 2 == 0 ? 10 : 21;
+  }
+  const float shift[9] = {1, 0, 0.5f, 0, 1, 0, 0, 0, 1};
+  const uint8_t border[3] = {0, 100, 255};
+  std::vector<uint8_t> dst(w * h * 3);
+  ASSERT_EQ(warpPerspective_v00(src.data(), shift, dst.data(), w, h, w, h, 0, 0, border), 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 1; x < w; ++x) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(dst[(y * w + x) * 3 + c], 16) << x << "," << y;
+    }
+    EXPECT_EQ(dst[y * w * 3 + 0], 5);    // (0 + 10) / 2
+    EXPECT_EQ(dst[y * w * 3 + 1], 55);   // (100 + 10) / 2
+    EXPECT_EQ(dst[y * w * 3 + 2], 133);  // (255 + 10) / 2 = 132.5, away from zero
+  }
+}
+
+// Per-pixel reference: the inverse, the map order a pixel gets from the block
+// it falls in, and the interpolation, with no tables.
+struct ReferenceWarp {
+  float inv[9];
+
+  explicit ReferenceWarp(const float* m) {
+    auto cross = [](float a, float b, float c, float d) { return std::fmaf(a, b, -(c * d)); };
+    float adj[9] = {cross(m[4], m[8], m[5], m[7]), cross(m[2], m[7], m[1], m[8]),
+                    cross(m[1], m[5], m[2], m[4]), cross(m[5], m[6], m[3], m[8]),
+                    cross(m[0], m[8], m[2], m[6]), cross(m[2], m[3], m[0], m[5]),
+                    cross(m[3], m[7], m[4], m[6]), cross(m[1], m[6], m[0], m[7]),
+                    cross(m[0], m[4], m[1], m[3])};
+    float det = std::fmaf(adj[6], m[2], std::fmaf(adj[3], m[1], m[0] * adj[0]));
+    if (std::fabs(det) < std::ldexp(1.0f, -23)) det += std::ldexp(1.0f, -23);
+    const float s = 1.0f / det;
+    for (int i = 0; i < 9; ++i) inv[i] = s * adj[i];
+  }
+
+  static float term(int order, float x, float y, float c0, float c1, float c2) {
+    if (order == 0) return std::fmaf(x, c0, std::fmaf(y, c1, c2));
+    if (order == 1) return std::fmaf(x, c0, c2 + y * c1);
+    return std::fmaf(x, c0, y * c1) + c2;
+  }
+
+  // Source point of destination pixel (x, y), with the order its block gives.
+  void sourcePoint(int dw, int dh, int x, int y, float& sx, float& sy) const {
+    const int bx = x / 16 * 16, by = y / 16 * 16;
+    const int bw = std::min(16, dw - bx), bh = std::min(16, dh - by);
+    const int order = (bw == 16 && bh == 16) ? 0 : (x - bx < bw / 4 * 4 ? 1 : 2);
+    const float fxp = static_cast<float>(x), fyp = static_cast<float>(y);
+    const float w = term(order, fxp, fyp, inv[6], inv[7], inv[8]);
+    const float X = term(order, fxp, fyp, inv[0], inv[1], inv[2]);
+    const float Y = term(order, fxp, fyp, inv[3], inv[4], inv[5]);
+    const float r = 1.0f / w;
+    sx = X * r;
+    sy = Y * r;
+  }
+
+  void pixel(const std::vector<uint8_t>& src, int sw, int sh, int dw, int dh, int x, int y,
+             const uint8_t* border, uint8_t* out) const {
+    float sx = 0, sy = 0;
+    sourcePoint(dw, dh, x, y, sx, sy);
+    const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+    const float fx = sx - std::floor(sx), fy = sy - std::floor(sy);
+    for (int c = 0; c < 3; ++c) {
+      auto at = [&](int a, int b) -> float {
+        if (a < 0 || a >= sw || b < 0 || b >= sh) return border[c];
+        return src[(static_cast<size_t>(b) * sw + a) * 3 + c];
+      };
+      const float a = 1.0f - fx;
+      const float top = std::fmaf(fx, at(x0 + 1, y0), a * at(x0, y0));
+      const float d = std::fmaf(fx, at(x0 + 1, y0 + 1), std::fmaf(a, at(x0, y0 + 1), -top));
+      const float v = std::round(std::fmaf(d, fy, top));
+      out[c] = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, v)));
+    }
+  }
+};
+
+// A rotation with scaling and a mild perspective term.
+const float kGeneralTransform[9] = {0.93f, -0.31f, 5.3f, 0.27f, 1.07f, -2.6f, 0.0013f, -0.0021f, 1.01f};
+
+// The per-block tables hold each pixel's source point to the bit, so the
+// fused order each block shape and column group prescribes is checked
+// directly (the orders differ in the last bits of the coordinates).
+TEST(WarpPerspective, BlockMapsFollowThePrescribedOrders) {
+  using qel::cpp::imgproc::WarpPerspectiveRgb;
+  namespace impl = qel::cpp::imgproc::internal_warpPerspective_v00;
+  const int sw = 37, sh = 29, stride = sw * 3;
+  const ReferenceWarp ref(kGeneralTransform);
+  float inv[9];
+  impl::invertTransform(kGeneralTransform, inv);
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(inv[i], ref.inv[i]);
+  int differingFromFullOrder = 0;
+  for (const auto& [dw, dh] : {std::make_pair(17, 17), std::make_pair(35, 23), std::make_pair(64, 48)}) {
+    for (int by = 0; by < dh; by += 16) {
+      for (int bx = 0; bx < dw; bx += 16) {
+        const int bw = std::min(16, dw - bx), bh = std::min(16, dh - by);
+        std::vector<int32_t> taps(16 * 16 * 4, 12345);
+        std::vector<float> fractions(16 * 16 * 2, -7.0f);
+        WarpPerspectiveRgb().calcWarpMapIndexPerBlock(inv, taps.data(), fractions.data(), bx, by, bw,
+                                                      bh, sw, sh, stride, 256, 128);
+        for (int j = 0; j < bh; ++j) {
+          for (int i = 0; i < bw; ++i) {
+            float sx = 0, sy = 0;
+            ref.sourcePoint(dw, dh, bx + i, by + j, sx, sy);
+            const float* f = &fractions[(j * 16 + i) * 2];
+            ASSERT_EQ(f[0], sx - std::floor(sx)) << bx + i << "," << by + j;
+            ASSERT_EQ(f[1], sy - std::floor(sy)) << bx + i << "," << by + j;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const bool inside = x0 >= 0 && x0 < sw && y0 >= 0 && y0 < sh;
+            ASSERT_EQ(taps[(j * 16 + i) * 4], inside ? y0 * stride + 3 * x0 : -1);
+            const float x = static_cast<float>(bx + i), y = static_cast<float>(by + j);
+            const float wFull = std::fmaf(x, inv[6], std::fmaf(y, inv[7], inv[8]));
+            const float xFull = std::fmaf(x, inv[0], std::fmaf(y, inv[1], inv[2]));
+            if (xFull * (1.0f / wFull) != sx) ++differingFromFullOrder;
+          }
+          for (int i = bw; i < 16; ++i) ASSERT_EQ(taps[(j * 16 + i) * 4], 12345);
+        }
+      }
+    }
+  }
+  EXPECT_GT(differingFromFullOrder, 0) << "the transform does not tell the orders apart";
+}
+
+class WarpBlockLayout : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WarpBlockLayout, EveryPixelFollowsItsBlocksOrderAndIsWritten) {
+  const auto [dw, dh] = GetParam();
+  const int sw = 37, sh = 29;
+  const std::vector<uint8_t> src = noise(sw * sh * 3, 2);
+  const float* m = kGeneralTransform;
+  const uint8_t border[3] = {1, 2, 3};
+  const ReferenceWarp ref(m);
+  const int stride = dw * 3 + 4;
+  std::vector<uint8_t> dst(static_cast<size_t>(stride) * dh + 32, kGuard);
+  std::vector<uint8_t> want = dst;
+  for (int y = 0; y < dh; ++y) {
+    for (int x = 0; x < dw; ++x) ref.pixel(src, sw, sh, dw, dh, x, y, border, &want[y * stride + 3 * x]);
+  }
+  ASSERT_EQ(warpPerspective_v00(src.data(), m, dst.data(), sw, sh, dw, dh, 0, stride, border), 0);
+  EXPECT_EQ(dst, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WarpBlockLayout,
+                         ::testing::Values(std::make_pair(1, 1), std::make_pair(16, 16),
+                                           std::make_pair(17, 17), std::make_pair(15, 33),
+                                           std::make_pair(35, 20), std::make_pair(48, 47)));
+
+TEST(WarpPerspective, SeventeenSquareSplitsIntoFourBlocks) {
+  // Identity on a 17 x 17 image: the full block, the 1-column right block, the
+  // 1-row bottom blocks and the 1 x 1 corner all reproduce the source.
+  const int n = 17;
+  const std::vector<uint8_t> src = noise(n * n * 3, 3);
+  std::vector<uint8_t> dst(n * n * 3 + 16, kGuard);
+  const uint8_t border[3] = {0, 0, 0};
+  ASSERT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), n, n, n, n, 0, 0, border), 0);
+  EXPECT_TRUE(std::equal(src.begin(), src.end(), dst.begin()));
+  EXPECT_TRUE(std::all_of(dst.begin() + n * n * 3, dst.end(), [](uint8_t b) { return b == kGuard; }));
+}
+
+struct Degenerate {
+  const char* name;
+  float m[9];
+};
+
+class WarpDegenerate : public ::testing::TestWithParam<Degenerate> {};
+
+// Singular, non-finite and huge inverse transforms still write every pixel
+// and read no tap outside the source; points that cannot be represented take
+// the border colour.
+TEST_P(WarpDegenerate, ReturnsZeroAndWritesEveryPixel) {
+  const int w = 19, h = 18;
+  const std::vector<uint8_t> src = noise(w * h * 3, 4);
+  std::vector<uint8_t> dst(w * h * 3 + 16, kGuard);
+  const uint8_t border[3] = {kGuard ^ 1, kGuard ^ 2, kGuard ^ 3};
+  ASSERT_EQ(warpPerspective_v00(src.data(), GetParam().m, dst.data(), w, h, w, h, 0, 0, border), 0);
+  EXPECT_TRUE(std::none_of(dst.begin(), dst.begin() + w * h * 3, [](uint8_t b) { return b == kGuard; }));
+  EXPECT_TRUE(std::all_of(dst.begin() + w * h * 3, dst.end(), [](uint8_t b) { return b == kGuard; }));
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, WarpDegenerate,
+    ::testing::Values(Degenerate{"ZeroMatrix", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      Degenerate{"RankOne", {1, 2, 3, 2, 4, 6, 3, 6, 9}},
+                      Degenerate{"NaNEntry", {1, 0, kNaN, 0, 1, 0, 0, 0, 1}},
+                      Degenerate{"InfiniteEntry", {kInf, 0, 0, 0, 1, 0, 0, 0, 1}},
+                      Degenerate{"TinyScale", {1e-12f, 0, 0, 0, 1e-12f, 0, 0, 0, 1}},
+                      Degenerate{"VanishingLine", {1, 0, 0, 0, 1, 0, 0.1f, 0, 1}}),
+    [](const ::testing::TestParamInfo<Degenerate>& info) { return info.param.name; });
+
+TEST(WarpPerspective, PointsBeyondTheIntegerRangeReadTheBorder) {
+  // The inverse scales by 1e12: only destination (0, 0) maps into the source.
+  const int w = 6, h = 5;
+  const std::vector<uint8_t> src = noise(w * h * 3, 5);
+  const float m[9] = {1e-12f, 0, 0, 0, 1e-12f, 0, 0, 0, 1};
+  const uint8_t border[3] = {11, 22, 33};
+  std::vector<uint8_t> dst(w * h * 3);
+  ASSERT_EQ(warpPerspective_v00(src.data(), m, dst.data(), w, h, w, h, 0, 0, border), 0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(dst[c], src[c]);
+  for (int i = 1; i < w * h; ++i) {
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(dst[i * 3 + c], border[c]) << i;
+  }
+}
+
+TEST(WarpPerspective, NegativeStridesDescribeTheSameImages) {
+  const int w = 23, h = 9;
+  const std::vector<uint8_t> src = noise(w * h * 3, 6);
+  const float m[9] = {1.1f, 0.2f, -1.5f, -0.1f, 0.9f, 2.25f, 0, 0, 1};
+  const uint8_t border[3] = {4, 5, 6};
+  std::vector<uint8_t> packed(w * h * 3), bottomUp(w * h * 3);
+  ASSERT_EQ(warpPerspective_v00(src.data(), m, packed.data(), w, h, w, h, 0, 0, border), 0);
+  ASSERT_EQ(warpPerspective_v00(src.data() + (h - 1) * w * 3, m, bottomUp.data() + (h - 1) * w * 3,
+                                w, h, w, h, -w * 3, -w * 3, border),
+            0);
+  EXPECT_EQ(bottomUp, packed);
+}
+
+TEST(WarpPerspective, Refusals) {
+  const std::vector<uint8_t> src = noise(8 * 8 * 3, 7);
+  std::vector<uint8_t> dst(8 * 8 * 3, kGuard);
+  const std::vector<uint8_t> before = dst;
+  const uint8_t border[3] = {0, 0, 0};
+  EXPECT_EQ(warpPerspective_v00(nullptr, kIdentity, dst.data(), 8, 8, 8, 8, 0, 0, border), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), nullptr, dst.data(), 8, 8, 8, 8, 0, 0, border), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, nullptr, 8, 8, 8, 8, 0, 0, border), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, 8, 0, 0, nullptr), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 0, 8, 8, 8, 0, 0, border), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, -1, 0, 0, border), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, 8, 23, 0, border), 769);
+  EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, 8, 0, 23, border), 769);
+  EXPECT_EQ(dst, before);
+}
+
+}  // namespace
