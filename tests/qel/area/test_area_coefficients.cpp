@@ -1,0 +1,220 @@
+// Area-coefficient engine: the area rule's worked tables, both generic bodies
+// against the two-pass blend written out per pixel, and the windowed
+// instances and dispatcher against the generic bodies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "area_image.h"
+#include "qel/core/dispatch_control.h"
+#include "qel/neon/imgproc/internal/resize_area_coefficients_v01.h"
+#include "qel/neon/imgproc/internal/resize_area_table_v01.h"
+
+namespace {
+
+using area_test::Image;
+namespace ac = qel::neon::imgproc::internal_resize_v01;
+using Flex = ac::ResizeBilinearFlex<unsigned char, 3, 1, 0, false>;
+using ac::AreaCoefficients;
+using Body = void (*)(const unsigned char*, unsigned char*, int, int, int, int, int, int);
+
+Image run(Body body, const Image& src, int dstW, int dstH, int dstStride = 0) {
+  Image dst(dstW, dstH, dstStride);
+  body(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(), dst.stride());
+  EXPECT_TRUE(dst.outsideUntouched());
+  return dst;
+}
+
+struct TableCase {
+  int srcLen, dstLen;
+  std::vector<int> index;
+  std::vector<int> weight;
+};
+
+std::ostream& operator<<(std::ostream& os, const TableCase& c) {
+  return os << c.srcLen << "->" << c.dstLen;
+}
+
+class AreaRule : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(AreaRule, GivesTheWorkedTables) {
+  const TableCase c = GetParam();
+  const ac::AreaAxisTable table = ac::buildAreaAxisTable(c.srcLen, c.dstLen);
+  for (int i = 0; i < c.dstLen; ++i) {
+    if (!c.index.empty()) {
+      EXPECT_EQ(c.index[i], table.index[i]) << "index " << i;
+    }
+    EXPECT_EQ(c.weight[i], table.weight[i]) << "weight " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, AreaRule,
+    ::testing::Values(
+        TableCase{7, 17, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6},
+                  {128, 128, 54, 128, 109, 128, 128, 36, 128, 91, 128, 128, 18, 128, 73, 128, 128}},
+        TableCase{6, 7, {0, 0, 1, 2, 3, 4, 5}, {128, 21, 42, 63, 85, 106, 127}},
+        TableCase{2, 3, {0, 0, 1}, {128, 64, 128}},
+        TableCase{5, 5, {0, 1, 2, 3, 4}, {128, 128, 128, 128, 128}},
+        TableCase{26, 44, {}, {128, 88, 128, 49, 128, 9,  98, 128, 59, 128, 19, 108, 128, 68, 128,
+                               29,  118, 128, 78, 128, 39, 128, 0, 88, 128, 49, 128, 9,  98, 128,
+                               59,  128, 19, 108, 128, 68, 128, 29, 118, 128, 78, 128, 39, 128}}));
+
+TEST(AreaRule, IndexJustBelowAWholeNumberLeavesWeightZero) {
+  const ac::AreaAxisTable table = ac::buildAreaAxisTable(26, 44);
+  EXPECT_EQ(12, table.index[22]);
+  EXPECT_EQ(0, table.weight[22]);
+}
+
+// The two-pass blend written out per pixel from the tables.
+Image reference(const Image& src, int dstW, int dstH) {
+  const ac::AreaAxisTable cols = ac::buildAreaAxisTable(src.width(), dstW);
+  const ac::AreaAxisTable rows = ac::buildAreaAxisTable(src.height(), dstH);
+  const auto blend = [](int w, int a, int b) { return (w * a + (128 - w) * b + 64) >> 7; };
+  const auto horizontal = [&](int r, int x, int c) {
+    const int i = cols.index[x];
+    const int j = std::min(i + 1, src.width() - 1);
+    return blend(cols.weight[x], src.pixel(i, r)[c], src.pixel(j, r)[c]);
+  };
+  Image dst(dstW, dstH);
+  for (int y = 0; y < dstH; ++y) {
+    const int a = rows.index[y];
+    const int b = std::min(a + 1, src.height() - 1);
+    for (int x = 0; x < dstW; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        dst.pixel(x, y)[c] =
+            static_cast<uint8_t>(blend(rows.weight[y], horizontal(a, x, c), horizontal(b, x, c)));
+      }
+    }
+  }
+  return dst;
+}
+
+struct SizeCase {
+  int srcW, srcH, dstW, dstH;
+};
+
+std::ostream& operator<<(std::ostream& os, const SizeCase& c) {
+  return os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
+}
+
+class AreaGenericBody : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(AreaGenericBody, BlendsHorizontallyThenVertically) {
+  const SizeCase c = GetParam();
+  const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 3, 13u * c.srcW + c.dstH);
+  const std::vector<uint8_t> expected = reference(src, c.dstW, c.dstH).pixels();
+  EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>,
+                          src, c.dstW, c.dstH, c.dstW * 3 + 6)
+                          .pixels());
+  EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>, src,
+                          c.dstW, c.dstH, c.dstW * 3 + 6)
+                          .pixels());
+  EXPECT_EQ(expected, run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH).pixels());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AreaGenericBody,
+    ::testing::Values(SizeCase{7, 5, 17, 5}, SizeCase{10, 10, 15, 20}, SizeCase{10, 10, 10, 17},
+                      SizeCase{1, 3, 5, 7}, SizeCase{3, 1, 7, 9}, SizeCase{2, 2, 5, 5},
+                      SizeCase{26, 9, 44, 31}, SizeCase{33, 7, 65, 16}, SizeCase{64, 20, 100, 20},
+                      SizeCase{40, 13, 23, 5}, SizeCase{100, 40, 70, 30}, SizeCase{9, 30, 9, 64}));
+
+TEST(AreaGenericBody, SevenColumnsToSeventeenKeepRowsApart) {
+  Image src(7, 5, 0, 0);
+  src.fillRandom(2);
+  const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 17, 5);
+  const Image oneRow = [&] {
+    Image row(7, 1, 0, 0);
+    for (int x = 0; x < 7; ++x) std::copy(src.pixel(x, 3), src.pixel(x, 3) + 3, row.pixel(x, 0));
+    return run(&Flex::resizeInternal<AreaCoefficients>, row, 17, 1);
+  }();
+  EXPECT_TRUE(std::equal(oneRow.row(0), oneRow.row(0) + 51, dst.row(3)));
+}
+
+TEST(AreaGenericBody, OnePixelWideSourceRepeatsItsColumn) {
+  Image src(1, 4, 0, 0);
+  src.fillRandom(6);
+  const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 9, 11);
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 1; x < 9; ++x) EXPECT_TRUE(std::equal(dst.pixel(0, y), dst.pixel(0, y) + 3, dst.pixel(x, y)));
+  }
+}
+
+TEST(AreaGenericBody, LeadingRowsRepeatSourceRowZero) {
+  Image src(5, 2, 0, 0);
+  src.fillRandom(12);
+  const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 11, 9);
+  const float bound = ac::areaLeadBound(2, 9);
+  ASSERT_GE(bound, 3.0f);
+  EXPECT_TRUE(std::equal(dst.row(0), dst.row(0) + 33, dst.row(1)));
+}
+
+// Windowed instances and the dispatcher against the generic bodies.
+struct WindowCase {
+  int n;
+  bool upscaleY;
+  int srcW, srcH, dstW, dstH;
+};
+
+std::ostream& operator<<(std::ostream& os, const WindowCase& c) {
+  return os << "N" << c.n << (c.upscaleY ? " tall " : " ") << c.srcW << "x" << c.srcH << "->"
+            << c.dstW << "x" << c.dstH;
+}
+
+template <bool Y, int... N>
+Body windowedBody(int n, std::integer_sequence<int, N...>) {
+  const Body bodies[] = {&Flex::resizeInternalMeta<AreaCoefficients, false, Y, true, N + 2>...};
+  return bodies[n - 2];
+}
+
+Body windowed(int n, bool upscaleY) {
+  return upscaleY ? windowedBody<true>(n, std::make_integer_sequence<int, 15>{})
+                  : windowedBody<false>(n, std::make_integer_sequence<int, 15>{});
+}
+
+class AreaWindowedBody : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(AreaWindowedBody, WritesTheGenericBytes) {
+  const WindowCase c = GetParam();
+  const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 1, 3u * c.srcW + c.dstW);
+  const Body genericBody = c.upscaleY
+                               ? &Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>
+                               : &Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>;
+  const std::vector<uint8_t> expected = run(genericBody, src, c.dstW, c.dstH).pixels();
+  EXPECT_EQ(expected, run(windowed(c.n, c.upscaleY), src, c.dstW, c.dstH, c.dstW * 3 + 2).pixels());
+  EXPECT_EQ(expected, run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH).pixels());
+}
+
+std::vector<WindowCase> windowCases() {
+  std::vector<WindowCase> cases;
+  for (int n = 2; n <= 16; ++n) {
+    const int srcW = 16 * n + 3;
+    for (int dstW : {(srcW + n - 1) / n, (srcW + n - 1) / n + 1}) {
+      cases.push_back({n, false, srcW, 9, dstW, 4});
+      cases.push_back({n, true, srcW, 3, dstW, 8});
+    }
+  }
+  for (int srcW : {31, 32, 33, 47, 48, 64}) {
+    for (int dstW : {srcW, srcW + 1, 2 * srcW + 5}) {
+      cases.push_back({2, false, srcW, 7, dstW, 7});
+      cases.push_back({2, true, srcW, 5, dstW, 12});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, AreaWindowedBody, ::testing::ValuesIn(windowCases()));
+
+TEST(AreaDispatch, ForcedGenericBodiesGiveTheSameBytes) {
+  const Image src = area_test::tightSource(40, 12, 0, 19);
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{57, 12}, {40, 29}, {61, 30}}) {
+    const Image fast = run(&Flex::resizeInternal<AreaCoefficients>, src, w, h);
+    qel::core::ScopedGenericBodies generic;
+    EXPECT_EQ(fast.pixels(), run(&Flex::resizeInternal<AreaCoefficients>, src, w, h).pixels());
+  }
+}
+
+}  // namespace
