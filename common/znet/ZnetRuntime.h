@@ -101,13 +101,13 @@ using CreateInterpreterFn = decltype(&::CreateInterpreter);
 using CreateTensorFn = decltype(&::CreateInputTensor);
 using CreateQuantizationTensorFn = decltype(&::CreateQuantizationInputTensor);
 
-inline constexpr const char kRuntimeLibraryName[] = "libZNET.so";
-inline constexpr const char kCreateInterpreterSymbol[] = "CreateInterpreter";
-inline constexpr const char kCreateInputTensorSymbol[] = "CreateInputTensor";
-inline constexpr const char kCreateOutputTensorSymbol[] = "CreateOutputTensor";
-inline constexpr const char kCreateQuantizationInputTensorSymbol[] =
+constexpr char kRuntimeLibraryName[] = "libZNET.so";
+constexpr char kCreateInterpreterSymbol[] = "CreateInterpreter";
+constexpr char kCreateInputTensorSymbol[] = "CreateInputTensor";
+constexpr char kCreateOutputTensorSymbol[] = "CreateOutputTensor";
+constexpr char kCreateQuantizationInputTensorSymbol[] =
     "CreateQuantizationInputTensor";
-inline constexpr const char kCreateQuantizationOutputTensorSymbol[] =
+constexpr char kCreateQuantizationOutputTensorSymbol[] =
     "CreateQuantizationOutputTensor";
 
 }  // namespace ZNET

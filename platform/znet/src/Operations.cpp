@@ -21,23 +21,23 @@ uint8_t affineByte(uint8_t value, double scale, double offset) {
 
 }  // namespace
 
-void computeOutput(const OutputSpec& spec, const std::vector<ByteSpan>& inputs, uint8_t* out) {
-  switch (spec.op) {
+void computeOutput(const OutputRule& rule, const std::vector<ByteSpan>& inputs, uint8_t* out) {
+  switch (rule.op) {
     case OutputOp::Copy:
-      for (uint64_t i = 0; i < spec.bytes; ++i) out[i] = byteAt(inputs[spec.source], i);
+      for (uint64_t i = 0; i < rule.bytes; ++i) out[i] = byteAt(inputs[rule.source], i);
       return;
     case OutputOp::Pattern:
     case OutputOp::Rgb:
-      fillCycle(spec.cycle, spec.bytes, out);
+      fillCycle(rule.cycle, rule.bytes, out);
       return;
     case OutputOp::Affine:
-      for (uint64_t i = 0; i < spec.bytes; ++i) {
-        out[i] = affineByte(byteAt(inputs[spec.source], i), spec.scale, spec.offset);
+      for (uint64_t i = 0; i < rule.bytes; ++i) {
+        out[i] = affineByte(byteAt(inputs[rule.source], i), rule.scale, rule.offset);
       }
       return;
     case OutputOp::Channel:
-      for (uint64_t i = 0; i < spec.bytes; ++i) {
-        out[i] = byteAt(inputs[spec.source], i * spec.channels + spec.channel);
+      for (uint64_t i = 0; i < rule.bytes; ++i) {
+        out[i] = byteAt(inputs[rule.source], i * rule.channels + rule.channel);
       }
       return;
   }

@@ -13,7 +13,7 @@ struct ByteSpan {
   uint64_t size = 0;
 };
 
-// Writes spec.bytes bytes into out; an input byte past the end reads as 0.
-void computeOutput(const OutputSpec& spec, const std::vector<ByteSpan>& inputs, uint8_t* out);
+// Writes rule.bytes bytes into out; an input byte past the end reads as 0.
+void computeOutput(const OutputRule& rule, const std::vector<ByteSpan>& inputs, uint8_t* out);
 
 }  // namespace znet_standin

@@ -72,37 +72,37 @@ bool toByteList(const Tokens& words, size_t first, std::vector<uint8_t>* bytes) 
 }
 
 // Everything after "output <index> <bytes>".
-bool parseOperation(const Tokens& words, OutputSpec* spec) {
+bool parseOperation(const Tokens& words, OutputRule* rule) {
   if (words.size() < 4) return false;
   const std::string& op = words[3];
   const size_t argc = words.size() - 4;
   if (op == "copy") {
-    spec->op = OutputOp::Copy;
-    return argc == 1 && toIndex(words[4], &spec->source);
+    rule->op = OutputOp::Copy;
+    return argc == 1 && toIndex(words[4], &rule->source);
   }
   if (op == "pattern") {
-    spec->op = OutputOp::Pattern;
-    return toByteList(words, 4, &spec->cycle);
+    rule->op = OutputOp::Pattern;
+    return toByteList(words, 4, &rule->cycle);
   }
   if (op == "rgb") {
-    spec->op = OutputOp::Rgb;
-    return argc == 3 && toByteList(words, 4, &spec->cycle);
+    rule->op = OutputOp::Rgb;
+    return argc == 3 && toByteList(words, 4, &rule->cycle);
   }
   if (op == "affine") {
-    spec->op = OutputOp::Affine;
-    return argc == 3 && toIndex(words[4], &spec->source) && toReal(words[5], &spec->scale) &&
-           toReal(words[6], &spec->offset);
+    rule->op = OutputOp::Affine;
+    return argc == 3 && toIndex(words[4], &rule->source) && toReal(words[5], &rule->scale) &&
+           toReal(words[6], &rule->offset);
   }
   if (op == "channel") {
-    spec->op = OutputOp::Channel;
+    rule->op = OutputOp::Channel;
     long long channels = 0;
     long long channel = 0;
-    if (argc != 3 || !toIndex(words[4], &spec->source) ||
+    if (argc != 3 || !toIndex(words[4], &rule->source) ||
         !toInteger(words[5], 1, 1 << 16, &channels) || !toInteger(words[6], 0, channels - 1, &channel)) {
       return false;
     }
-    spec->channels = static_cast<uint64_t>(channels);
-    spec->channel = static_cast<uint64_t>(channel);
+    rule->channels = static_cast<uint64_t>(channels);
+    rule->channel = static_cast<uint64_t>(channel);
     return true;
   }
   return false;
@@ -157,10 +157,10 @@ bool collectContiguous(const std::map<int, T>& slots, std::vector<T>* out) {
 }
 
 bool sourcesExist(const Model& model) {
-  for (const OutputSpec& spec : model.outputs) {
-    const bool readsInput = spec.op == OutputOp::Copy || spec.op == OutputOp::Affine ||
-                            spec.op == OutputOp::Channel;
-    if (readsInput && static_cast<size_t>(spec.source) >= model.inputBytes.size()) return false;
+  for (const OutputRule& rule : model.outputs) {
+    const bool readsInput = rule.op == OutputOp::Copy || rule.op == OutputOp::Affine ||
+                            rule.op == OutputOp::Channel;
+    if (readsInput && static_cast<size_t>(rule.source) >= model.inputBytes.size()) return false;
   }
   return true;
 }
@@ -175,7 +175,7 @@ bool parseModel(const std::string& text, Model* model, std::string* error) {
     return false;
   }
   std::map<int, uint64_t> inputs;
-  std::map<int, OutputSpec> outputs;
+  std::map<int, OutputRule> outputs;
   int lineNumber = 1;
   while (std::getline(stream, line)) {
     ++lineNumber;
@@ -188,9 +188,9 @@ bool parseModel(const std::string& text, Model* model, std::string* error) {
       ok = words.size() == 3 && toIndex(words[1], &index) && toBytes(words[2], &bytes) &&
            placeAt(&inputs, index, bytes);
     } else if (words[0] == "output") {
-      OutputSpec spec;
-      ok = words.size() >= 4 && toIndex(words[1], &index) && toBytes(words[2], &spec.bytes) &&
-           parseOperation(words, &spec) && placeAt(&outputs, index, spec);
+      OutputRule rule;
+      ok = words.size() >= 4 && toIndex(words[1], &index) && toBytes(words[2], &rule.bytes) &&
+           parseOperation(words, &rule) && placeAt(&outputs, index, rule);
     } else if (words[0] == "fail") {
       ok = parseFailure(words, &model->fail);
     }

@@ -12,7 +12,7 @@ namespace znet_standin {
 
 enum class OutputOp { Copy, Pattern, Rgb, Affine, Channel };
 
-struct OutputSpec {
+struct OutputRule {
   uint64_t bytes = 0;
   OutputOp op = OutputOp::Copy;
   int source = 0;              // input index (copy, affine, channel)
@@ -38,7 +38,7 @@ struct FailureDirectives {
 
 struct Model {
   std::vector<uint64_t> inputBytes;
-  std::vector<OutputSpec> outputs;
+  std::vector<OutputRule> outputs;
   FailureDirectives fail;
 };
 

@@ -72,7 +72,7 @@ InputCopies copyTensorBytes(const ZNET::TensorList& list) {
 
 std::vector<uint64_t> outputByteSizes(const Model& model) {
   std::vector<uint64_t> sizes;
-  for (const OutputSpec& spec : model.outputs) sizes.push_back(spec.bytes);
+  for (const OutputRule& rule : model.outputs) sizes.push_back(rule.bytes);
   return sizes;
 }
 

@@ -2,6 +2,7 @@
 // capture) and sets the log mask for the duration.
 #pragma once
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ class LogLines {
       selected.push_back(call == std::string::npos ? line : line.substr(call + 3));
     }
     return selected;
+  }
+
+  // True when line is "<level> [TESK] [<file>] <digits>  <function>() <message>".
+  static bool hasFormat(const std::string& line, const std::string& level, const std::string& file,
+                        const std::string& function, const std::string& message) {
+    const std::string head = level + " [TESK] [" + file + "] ";
+    const std::string tail = "  " + function + "() " + message;
+    if (line.size() <= head.size() + tail.size() || line.rfind(head, 0) != 0 ||
+        line.compare(line.size() - tail.size(), tail.size(), tail) != 0) {
+      return false;
+    }
+    for (size_t i = head.size(); i < line.size() - tail.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+    }
+    return true;
   }
 
  private:

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <memory>
-#include <regex>
 
 #include "AdapterFixture.h"
 #include "common/znet/ZNETLoad.h"
@@ -57,8 +56,8 @@ TEST_F(ZnetLoadTest, OpensTheLibraryByNameBindingEverySymbolAndClosesItOnce) {
   EXPECT_EQ(logs.messages("[INFO]"), (Lines{"_filename :libZNET.so \n", "dlopen libZnet sucess \n"}));
   EXPECT_TRUE(logs.messages("[ERROR]").empty());
   ASSERT_FALSE(logs.lines().empty());
-  EXPECT_TRUE(std::regex_match(logs.lines()[0],
-                               std::regex(R"(\[INFO\] \[TESK\] \[ZNETLoad\.cpp\] \d+  ZNETLoad\(\) _filename :libZNET\.so \n)")))
+  EXPECT_TRUE(LogLines::hasFormat(logs.lines()[0], "[INFO]", "ZNETLoad.cpp", "ZNETLoad",
+                                  "_filename :libZNET.so \n"))
       << logs.lines()[0];
 }
 

@@ -3,7 +3,6 @@
 // init with its message and full release, the release order and the runs.
 #include <dlfcn.h>
 
-#include <regex>
 
 #include "AdapterFixture.h"
 #include "CallerBuffers.h"
@@ -103,8 +102,8 @@ TEST_F(ZnetMimoTest, UninitReleasesSessionInterpreterTensorsThenTheLibrary) {
   EXPECT_EQ(calls[0].handle, handle);
   EXPECT_EQ(calls[0].liveObjects, 0);
   EXPECT_EQ(logs.sequence(), (Lines{kUninitLine}));
-  EXPECT_TRUE(std::regex_match(logs.lines().at(0),
-                               std::regex(R"(\[DEBUG\] \[TESK\] \[ZnetMIMO\.cpp\] \d+  uninit\(\) Uninit the ZNET runtime\.)")))
+  EXPECT_TRUE(LogLines::hasFormat(logs.lines().at(0), "[DEBUG]", "ZnetMIMO.cpp", "uninit",
+                                  "Uninit the ZNET runtime."))
       << logs.lines().at(0);
 
   // A second uninit, like one on a runner never loaded, only logs.
