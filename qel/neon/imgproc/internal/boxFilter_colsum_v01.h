@@ -1,0 +1,86 @@
+// Horizontal pass of the three-channel box filters: the K-sums along the
+// line buffer and the normalised output row.
+//
+// Normalisation: out = min(255, (S * M + 2^30) >> 31) with M = round(2^31 / K^2),
+// which equals S / K^2 rounded to nearest for every reachable S. The vector
+// steps compute the same value with a saturating rounding doubling
+// multiply-high ((2 * S * M + 2^31) >> 32) and saturating narrowing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "qel_neon.h"
+
+namespace qel::neon::imgproc::internal_boxFilter_v01 {
+
+template <int K>
+struct BoxNormalization;
+template <>
+struct BoxNormalization<3> {
+  static constexpr int32_t kMultiplier = 238609294;  // 0x0E38E38E
+};
+template <>
+struct BoxNormalization<5> {
+  static constexpr int32_t kMultiplier = 85899346;  // 0x051EB852
+};
+template <>
+struct BoxNormalization<9> {
+  static constexpr int32_t kMultiplier = 26512144;  // 0x01948B10
+};
+
+template <typename T, int kChannels, int kVersion, int K, bool kNormalize>
+struct FilterColSumProcessor {
+  static_assert(sizeof(T) == 1 && kChannels == 3 && kVersion == 1, "three-channel bytes only");
+  static_assert(kNormalize, "normalised filter only");
+  static constexpr int32_t kMultiplier = BoxNormalization<K>::kMultiplier;
+
+  static uint8_t normalize(uint32_t sum) {
+    const int64_t scaled = (static_cast<int64_t>(sum) * kMultiplier + (int64_t{1} << 30)) >> 31;
+    return static_cast<uint8_t>(std::min<int64_t>(255, scaled));
+  }
+
+  // Output pixel x from the line buffer (entries of columns x - r .. x + r).
+  static void doColSumAndNormalizeScalar(const uint16_t* line, int x, T* dstRow) {
+    for (int c = 0; c < 3; ++c) {
+      uint32_t sum = 0;
+      for (int d = 0; d < K; ++d) sum += line[3 * (x + d) + c];
+      dstRow[3 * x + c] = static_cast<T>(normalize(sum));
+    }
+  }
+
+  // Sixteen pixels per vector step, the rest through the scalar member.
+  static void doColSumAndOutputXIdxExpanded(const uint16_t* line, int width, T* dstRow) {
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+      const uint8x8x3_t lo = sumAndNormalizeEight(line + 3 * x);
+      const uint8x8x3_t hi = sumAndNormalizeEight(line + 3 * (x + 8));
+      uint8x16x3_t out;
+      for (int c = 0; c < 3; ++c) out.val[c] = vcombine_u8(lo.val[c], hi.val[c]);
+      vst3q_u8(reinterpret_cast<uint8_t*>(dstRow) + 3 * x, out);
+    }
+    for (; x < width; ++x) doColSumAndNormalizeScalar(line, x, dstRow);
+  }
+
+ private:
+  static uint8x8_t normalizeEight(uint16x8_t sum) {
+    const int32x4_t m = vdupq_n_s32(kMultiplier);
+    const int32x4_t lo = vqrdmulhq_s32(vreinterpretq_s32_u32(vmovl_u16(vget_low_u16(sum))), m);
+    const int32x4_t hi = vqrdmulhq_s32(vreinterpretq_s32_u32(vmovl_high_u16(sum)), m);
+    return vqmovn_u16(vcombine_u16(vqmovun_s32(lo), vqmovun_s32(hi)));
+  }
+
+  // Eight pixels whose first window entry starts at `entries`.
+  static uint8x8x3_t sumAndNormalizeEight(const uint16_t* entries) {
+    uint16x8x3_t sum = vld3q_u16(entries);
+    for (int d = 1; d < K; ++d) {
+      const uint16x8x3_t v = vld3q_u16(entries + 3 * d);
+      for (int c = 0; c < 3; ++c) sum.val[c] = vaddq_u16(sum.val[c], v.val[c]);
+    }
+    uint8x8x3_t out;
+    for (int c = 0; c < 3; ++c) out.val[c] = normalizeEight(sum.val[c]);
+    return out;
+  }
+};
+
+}  // namespace qel::neon::imgproc::internal_boxFilter_v01
