@@ -14,19 +14,13 @@
 #pragma once
 
 #include <array>
-#include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <utility>
 
 #include "qel/core/dispatch_control.h"
+#include "qel/neon/imgproc/internal/resize_bilinear_flex_v01.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {
-
-template <typename T, int Channels, int Planes, int Zero, bool Flag>
-struct ResizeBilinearFlex;
-
-template <typename Flex>
-struct ResizeBilinearMantle;
 
 // The coefficient policies of the three-channel engine.
 template <>
@@ -48,7 +42,6 @@ using AreaCoefficients =
 template <>
 struct ResizeBilinearFlex<unsigned char, 3, 1, 0, false> {
   static constexpr int kMinWindowBlocks = 2;
-  static constexpr int kMaxWindowBlocks = 16;
 
   template <typename Coefficients>
   static void resizeInternal(const unsigned char* src, unsigned char* dst, int srcW, int srcH,
@@ -116,13 +109,9 @@ void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeDispatch(
   static constexpr std::array<Body, kMaxWindowBlocks - kMinWindowBlocks + 1> kWindowed =
       windowedBodies<Coefficients, upscaleX, upscaleY>(
           std::make_index_sequence<kMaxWindowBlocks - kMinWindowBlocks + 1>{});
-  const float q = static_cast<float>(srcW) / static_cast<float>(dstW);
-  const float n = std::fmax(std::ceil(q), static_cast<float>(kMinWindowBlocks));  // NaN gives 2
-  const bool windowed = !core::genericBodiesForced() &&
-                        n <= static_cast<float>(kMaxWindowBlocks) &&
-                        static_cast<int64_t>(srcW) >= 16 * static_cast<int64_t>(n);
-  if (windowed) {
-    kWindowed[static_cast<size_t>(n) - kMinWindowBlocks](src, dst, srcW, srcH, dstW, dstH,
+  const int n = core::genericBodiesForced() ? 0 : flexWindowBlocks(srcW, dstW);
+  if (n >= kMinWindowBlocks) {
+    kWindowed[static_cast<size_t>(n - kMinWindowBlocks)](src, dst, srcW, srcH, dstW, dstH,
                                                          srcStride, dstStride);
   } else {
     resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW,
@@ -134,10 +123,8 @@ template <typename Coefficients>
 void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternal(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
     int srcStride, int dstStride) {
-  const float rx = static_cast<float>(srcW) / static_cast<float>(dstW);
-  const float ry = static_cast<float>(srcH) / static_cast<float>(dstH);
-  const bool upscaleX = !(rx >= 1.0f);
-  const bool upscaleY = !(ry >= 1.0f);
+  const bool upscaleX = axisEnlarged(srcW, dstW);
+  const bool upscaleY = axisEnlarged(srcH, dstH);
   if (upscaleX) {
     if (upscaleY) {
       resizeDispatch<Coefficients, true, true>(src, dst, srcW, srcH, dstW, dstH, srcStride,
