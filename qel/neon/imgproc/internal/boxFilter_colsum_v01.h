@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "qel_neon.h"
@@ -42,10 +43,11 @@ struct FilterColSumProcessor {
 
   // Output pixel x from the line buffer (entries of columns x - r .. x + r).
   static void doColSumAndNormalizeScalar(const uint16_t* line, int x, T* dstRow) {
+    const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
     for (int c = 0; c < 3; ++c) {
       uint32_t sum = 0;
-      for (int d = 0; d < K; ++d) sum += line[3 * (x + d) + c];
-      dstRow[3 * x + c] = static_cast<T>(normalize(sum));
+      for (int d = 0; d < K; ++d) sum += line[first + 3 * d + c];
+      dstRow[first + c] = static_cast<T>(normalize(sum));
     }
   }
 
@@ -53,11 +55,12 @@ struct FilterColSumProcessor {
   static void doColSumAndOutputXIdxExpanded(const uint16_t* line, int width, T* dstRow) {
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-      const uint8x8x3_t lo = sumAndNormalizeEight(line + 3 * x);
-      const uint8x8x3_t hi = sumAndNormalizeEight(line + 3 * (x + 8));
+      const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
+      const uint8x8x3_t lo = sumAndNormalizeEight(line + first);
+      const uint8x8x3_t hi = sumAndNormalizeEight(line + first + 24);
       uint8x16x3_t out;
       for (int c = 0; c < 3; ++c) out.val[c] = vcombine_u8(lo.val[c], hi.val[c]);
-      vst3q_u8(reinterpret_cast<uint8_t*>(dstRow) + 3 * x, out);
+      vst3q_u8(reinterpret_cast<uint8_t*>(dstRow) + first, out);
     }
     for (; x < width; ++x) doColSumAndNormalizeScalar(line, x, dstRow);
   }

@@ -40,9 +40,10 @@ struct FilterRowSumProcessor {
 
   // The three channel sums of column x into `entry` (three values).
   static void rowSumScalar(const T* const rows[K], int x, uint16_t* entry) {
+    const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
     for (int c = 0; c < 3; ++c) {
       int sum = 0;
-      for (int d = 0; d < K; ++d) sum += rows[d][3 * x + c];
+      for (int d = 0; d < K; ++d) sum += rows[d][first + c];
       entry[c] = static_cast<uint16_t>(sum);
     }
   }
@@ -52,25 +53,27 @@ struct FilterRowSumProcessor {
   static void doRowSumLineExpanded(const T* const rows[K], int width, uint16_t* line) {
     uint16_t* inner = line + 3 * kRadius;
     int x = 0;
-    for (; x + 16 <= width; x += 16) sumSixteenColumns(rows, x, inner + 3 * x);
-    for (; x < width; ++x) rowSumScalar(rows, x, inner + 3 * x);
+    for (; x + 16 <= width; x += 16) sumSixteenColumns(rows, x, inner + entryOf(x));
+    for (; x < width; ++x) rowSumScalar(rows, x, inner + entryOf(x));
     for (int b = 1; b <= kRadius; ++b) {
-      rowSumScalar(rows, reflect101(-b, width), inner - 3 * b);
-      rowSumScalar(rows, reflect101(width - 1 + b, width), inner + 3 * (width - 1 + b));
+      rowSumScalar(rows, reflect101(-b, width), inner - entryOf(b));
+      rowSumScalar(rows, reflect101(width - 1 + b, width), inner + entryOf(width - 1 + b));
     }
   }
 
  private:
+  static ptrdiff_t entryOf(int x) { return static_cast<ptrdiff_t>(x) * 3; }
+
   static void sumSixteenColumns(const T* const rows[K], int x, uint16_t* out) {
     uint16x8_t lo[3];
     uint16x8_t hi[3];
-    const uint8x16x3_t first = vld3q_u8(rows[0] + 3 * x);
+    const uint8x16x3_t first = vld3q_u8(rows[0] + entryOf(x));
     for (int c = 0; c < 3; ++c) {
       lo[c] = vmovl_u8(vget_low_u8(first.val[c]));
       hi[c] = vmovl_high_u8(first.val[c]);
     }
     for (int d = 1; d < K; ++d) {
-      const uint8x16x3_t v = vld3q_u8(rows[d] + 3 * x);
+      const uint8x16x3_t v = vld3q_u8(rows[d] + entryOf(x));
       for (int c = 0; c < 3; ++c) {
         lo[c] = vaddw_u8(lo[c], vget_low_u8(v.val[c]));
         hi[c] = vaddw_high_u8(hi[c], v.val[c]);
