@@ -1,8 +1,10 @@
 # make test: installs what the build needs, then configures, builds and runs the
 # tests of the three configurations (host, asan, aarch64).
 CONFIGS := host asan aarch64
+BUILD_TARGETS := $(addprefix build-,$(CONFIGS))
+TEST_TARGETS := $(addprefix test-,$(CONFIGS))
 
-.PHONY: test deps $(addprefix build-,$(CONFIGS)) $(addprefix test-,$(CONFIGS)) clean
+.PHONY: test deps clean $(BUILD_TARGETS) $(TEST_TARGETS)
 
 test: deps
 	@set -e; for c in $(CONFIGS); do $(MAKE) --no-print-directory test-$$c; done
@@ -10,11 +12,11 @@ test: deps
 deps:
 	./scripts/install-deps.sh
 
-build-%:
+$(BUILD_TARGETS): build-%:
 	cmake --preset $*
 	cmake --build --preset $*
 
-test-%: build-%
+$(TEST_TARGETS): test-%: build-%
 	ctest --preset $*
 
 clean:
