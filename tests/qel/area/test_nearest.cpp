@@ -263,4 +263,14 @@ TEST(NearestDispatch, AgreesWithPortableWhateverItChooses) {
   }
 }
 
+TEST(NearestDispatch, HugeRatioGoesToThePortableBodyWithoutFormingTheWindow) {
+  // N = ceil(2^31 - 1) saturates; only source pixel 0 is read for a 1 x 1 output.
+  const unsigned char src[3] = {9, 8, 7};
+  unsigned char dst[3] = {0, 0, 0};
+  EXPECT_EQ(0, Flex::resize(src, dst, 2147483647, 1, 1, 1, 3, 3));
+  EXPECT_EQ(9, dst[0]);
+  EXPECT_EQ(8, dst[1]);
+  EXPECT_EQ(7, dst[2]);
+}
+
 }  // namespace

@@ -204,6 +204,13 @@ TEST(TrueAreaDispatch, NoInstanceForSixteenOrMoreWritesNothing) {
   for (uint8_t v : dst.pixels()) ASSERT_EQ(area_test::kSentinel, v);
 }
 
+TEST(TrueAreaDispatch, HugeRatioIsRefusedBeforeTheWindowIsFormed) {
+  const unsigned char src[3] = {1, 2, 3};
+  unsigned char dst[3] = {area_test::kSentinel, area_test::kSentinel, area_test::kSentinel};
+  Engine::resizeScaleXDispatch<true>(src, dst, 2147483647, 1, 1, 1, 3, 3);
+  for (unsigned char v : dst) EXPECT_EQ(area_test::kSentinel, v);
+}
+
 TEST(TrueAreaDispatch, NarrowSourcesAndTheOtherDispatcherUseTheGenericBody) {
   const Image narrow = area_test::tightSource(31, 7, 0, 8);
   EXPECT_EQ(generic(narrow, 20, 5).pixels(),
