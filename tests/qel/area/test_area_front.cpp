@@ -10,6 +10,7 @@
 
 #include "SdkStatus.h"
 #include "area_image.h"
+#include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/resize_area_dispatch_v01.h"
 #include "qel/neon/imgproc/resize.h"
 
@@ -122,6 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
               &trueAreaGeneric},
         Route{10, 100, 160, 50, "true area at sixteen-fold", &trueAreaWindowed,
               &PortableArea::resizeAreaShrink}));
+
+TEST(AreaChooser, EverySizePairStaysInsideItsImagesWhicheverBodiesRun) {
+  // Small and odd sizes through every route: tight sources (reads beyond the
+  // last pixel are caught by the sanitizer build), sentinel-guarded
+  // destinations, and the same bytes with the generic bodies forced.
+#if defined(__aarch64__)
+  const int srcSides[] = {1, 2, 3, 17, 33};
+  const int dstSides[] = {1, 2, 5, 16, 31, 90};
+#else
+  const int srcSides[] = {1, 2, 3, 5, 17, 33, 40};
+  const int dstSides[] = {1, 2, 3, 4, 7, 16, 31, 48, 90};
+#endif
+  for (int sw : srcSides) {
+    for (int sh : srcSides) {
+      const Image src = area_test::tightSource(sw, sh, sw * 3 + 1, static_cast<uint32_t>(sw * 64 + sh));
+      for (int dw : dstSides) {
+        for (int dh : dstSides) {
+          const Image fast = runEngine(&Chooser::resize, src, dw, dh);
+          qel::core::ScopedGenericBodies generic;
+          ASSERT_EQ(fast.pixels(), runEngine(&Chooser::resize, src, dw, dh).pixels())
+              << sw << "x" << sh << "->" << dw << "x" << dh;
+        }
+      }
+    }
+  }
+}
 
 TEST(AreaChooser, EqualSizesEndAtTheFlexibleNearestCopy) {
   const Image src = area_test::tightSource(21, 9, 0, 4);
