@@ -24,9 +24,8 @@ struct Sizes {
 // One pair per engine: averaging, two-thirds, true area (windowed and generic
 // dispatch), nearest, area coefficients, portable area.
 const Sizes kSizes[] = {
-    {1920, 1080, 960, 540}, {1536, 1536, 1024, 1024}, {1024, 1024, 700, 700},
-    {1024, 1024, 40, 40},   {256, 256, 512, 512},     {640, 480, 1000, 700},
-    {20, 1000, 400, 500},
+    {1920, 1080, 960, 540}, {1536, 1536, 1024, 1024}, {1024, 1024, 700, 700}, {1024, 1024, 40, 40},
+    {256, 256, 512, 512},   {640, 480, 1000, 700},    {20, 1000, 400, 500},
 };
 
 std::vector<uint8_t> randomPixels(int w, int h) {
@@ -48,10 +47,11 @@ void runAreaFront(benchmark::State& state, bool genericBodies) {
   std::vector<uint8_t> dst(static_cast<size_t>(s.dstW) * s.dstH * 3);
   qel::core::ScopedGenericBodies generic(genericBodies);
   for (auto _ : state) {
-    const int status = qel::neon::imgproc::resize_v01<
-        unsigned char, unsigned char, qel::RGBFormat::RGB, qel::InterpMode::AREA, float, 0,
-        qel::NormalizationType::NONE, qel::NormalizationType::NONE>(
-        src.data(), dst.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0);
+    const int status =
+        qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBFormat::RGB,
+                                       qel::InterpMode::AREA, float, 0,
+                                       qel::NormalizationType::NONE, qel::NormalizationType::NONE>(
+            src.data(), dst.data(), s.srcW, s.srcH, s.dstW, s.dstH, 0, 0);
     benchmark::DoNotOptimize(status);
     benchmark::ClobberMemory();
   }

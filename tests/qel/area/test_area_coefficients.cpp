@@ -53,14 +53,17 @@ TEST_P(AreaRule, GivesTheWorkedTables) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, AreaRule,
     ::testing::Values(
-        TableCase{7, 17, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6},
+        TableCase{7,
+                  17,
+                  {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6},
                   {128, 128, 54, 128, 109, 128, 128, 36, 128, 91, 128, 128, 18, 128, 73, 128, 128}},
         TableCase{6, 7, {0, 0, 1, 2, 3, 4, 5}, {128, 21, 42, 63, 85, 106, 127}},
         TableCase{2, 3, {0, 0, 1}, {128, 64, 128}},
         TableCase{5, 5, {0, 1, 2, 3, 4}, {128, 128, 128, 128, 128}},
-        TableCase{26, 44, {}, {128, 88, 128, 49, 128, 9,  98, 128, 59, 128, 19, 108, 128, 68, 128,
-                               29,  118, 128, 78, 128, 39, 128, 0, 88, 128, 49, 128, 9,  98, 128,
-                               59,  128, 19, 108, 128, 68, 128, 29, 118, 128, 78, 128, 39, 128}}));
+        TableCase{
+            26, 44, {}, {128, 88,  128, 49,  128, 9,  98,  128, 59,  128, 19, 108, 128, 68, 128,
+                         29,  118, 128, 78,  128, 39, 128, 0,   88,  128, 49, 128, 9,   98, 128,
+                         59,  128, 19,  108, 128, 68, 128, 29,  118, 128, 78, 128, 39,  128}}));
 
 TEST(AreaRule, IndexJustBelowAWholeNumberLeavesWeightZero) {
   const ac::AreaAxisTable table = ac::buildAreaAxisTable(26, 44);
@@ -106,8 +109,8 @@ TEST_P(AreaGenericBody, BlendsHorizontallyThenVertically) {
   const SizeCase c = GetParam();
   const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 3, 13u * c.srcW + c.dstH);
   const std::vector<uint8_t> expected = reference(src, c.dstW, c.dstH).pixels();
-  EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>,
-                          src, c.dstW, c.dstH, c.dstW * 3 + 6)
+  EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>, src,
+                          c.dstW, c.dstH, c.dstW * 3 + 6)
                           .pixels());
   EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>, src,
                           c.dstW, c.dstH, c.dstW * 3 + 6)
@@ -115,12 +118,13 @@ TEST_P(AreaGenericBody, BlendsHorizontallyThenVertically) {
   EXPECT_EQ(expected, run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH).pixels());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, AreaGenericBody,
-    ::testing::Values(SizeCase{7, 5, 17, 5}, SizeCase{10, 10, 15, 20}, SizeCase{10, 10, 10, 17},
-                      SizeCase{1, 3, 5, 7}, SizeCase{3, 1, 7, 9}, SizeCase{2, 2, 5, 5},
-                      SizeCase{26, 9, 44, 31}, SizeCase{33, 7, 65, 16}, SizeCase{64, 20, 100, 20},
-                      SizeCase{40, 13, 23, 5}, SizeCase{100, 40, 70, 30}, SizeCase{9, 30, 9, 64}));
+INSTANTIATE_TEST_SUITE_P(Sizes, AreaGenericBody,
+                         ::testing::Values(SizeCase{7, 5, 17, 5}, SizeCase{10, 10, 15, 20},
+                                           SizeCase{10, 10, 10, 17}, SizeCase{1, 3, 5, 7},
+                                           SizeCase{3, 1, 7, 9}, SizeCase{2, 2, 5, 5},
+                                           SizeCase{26, 9, 44, 31}, SizeCase{33, 7, 65, 16},
+                                           SizeCase{64, 20, 100, 20}, SizeCase{40, 13, 23, 5},
+                                           SizeCase{100, 40, 70, 30}, SizeCase{9, 30, 9, 64}));
 
 TEST(AreaGenericBody, SevenColumnsToSeventeenKeepRowsApart) {
   Image src(7, 5, 0, 0);
@@ -139,7 +143,8 @@ TEST(AreaGenericBody, OnePixelWideSourceRepeatsItsColumn) {
   src.fillRandom(6);
   const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 9, 11);
   for (int y = 0; y < 11; ++y) {
-    for (int x = 1; x < 9; ++x) EXPECT_TRUE(std::equal(dst.pixel(0, y), dst.pixel(0, y) + 3, dst.pixel(x, y)));
+    for (int x = 1; x < 9; ++x)
+      EXPECT_TRUE(std::equal(dst.pixel(0, y), dst.pixel(0, y) + 3, dst.pixel(x, y)));
   }
 }
 
@@ -180,9 +185,9 @@ class AreaWindowedBody : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(AreaWindowedBody, WritesTheGenericBytes) {
   const WindowCase c = GetParam();
   const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 1, 3u * c.srcW + c.dstW);
-  const Body genericBody = c.upscaleY
-                               ? &Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>
-                               : &Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>;
+  const Body genericBody =
+      c.upscaleY ? &Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>
+                 : &Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>;
   const std::vector<uint8_t> expected = run(genericBody, src, c.dstW, c.dstH).pixels();
   EXPECT_EQ(expected, run(windowed(c.n, c.upscaleY), src, c.dstW, c.dstH, c.dstW * 3 + 2).pixels());
   EXPECT_EQ(expected, run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH).pixels());

@@ -23,17 +23,17 @@ using Chooser = rs::AreaDispatch3;
 using Flex = rs::ResizeBilinearFlex<unsigned char, 3, 1, 0, false>;
 using TrueArea = rs::TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>;
 using TwoThirds = rs::TrueResizeAreaSpecialisation<unsigned char, 3, 1, 0, false, 2, 3>;
-using Averaging = qel::neon::imgproc::internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1,
-                                                                            0, false>;
-using PortableArea = qel::cpp::imgproc::internal_resize_v00::Resize_v00<
-    unsigned char, 3, 1, qel::InterpMode::AREA, float, 0, false>;
+using Averaging =
+    qel::neon::imgproc::internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>;
+using PortableArea =
+    qel::cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA,
+                                                       float, 0, false>;
 
 int areaFront(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
               int srcStride, int dstStride) {
   return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBFormat::RGB,
                                         qel::InterpMode::AREA, float, 0,
-                                        qel::NormalizationType::NONE,
-                                        qel::NormalizationType::NONE>(
+                                        qel::NormalizationType::NONE, qel::NormalizationType::NONE>(
       src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
@@ -119,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
               &PortableArea::resizeAreaShrink},
         Route{1024, 1024, 40, 40, "true area, generic dispatch", &trueAreaGeneric,
               &trueAreaWindowed},
-        Route{10, 100, 200, 50, "portable area", &PortableArea::resizeAreaShrink,
-              &trueAreaGeneric},
+        Route{10, 100, 200, 50, "portable area", &PortableArea::resizeAreaShrink, &trueAreaGeneric},
         Route{10, 100, 160, 50, "true area at sixteen-fold", &trueAreaWindowed,
               &PortableArea::resizeAreaShrink}));
 
@@ -137,7 +136,8 @@ TEST(AreaChooser, EverySizePairStaysInsideItsImagesWhicheverBodiesRun) {
 #endif
   for (int sw : srcSides) {
     for (int sh : srcSides) {
-      const Image src = area_test::tightSource(sw, sh, sw * 3 + 1, static_cast<uint32_t>(sw * 64 + sh));
+      const Image src =
+          area_test::tightSource(sw, sh, sw * 3 + 1, static_cast<uint32_t>(sw * 64 + sh));
       for (int dw : dstSides) {
         for (int dh : dstSides) {
           const Image fast = runEngine(&Chooser::resize, src, dw, dh);
@@ -222,7 +222,8 @@ TEST(AreaFront, OverlappingDestinationReadsASeparateCopy) {
     const Image copy = shared;
     Image expected(dw, dh);
     ASSERT_EQ(SDK_SUCCESS, areaFront(copy.data(), expected.data(), 30, 22, dw, dh, 0, 0));
-    std::vector<uint8_t> buffer(static_cast<size_t>(30 * 22 * 3) + static_cast<size_t>(dw * dh * 3));
+    std::vector<uint8_t> buffer(static_cast<size_t>(30 * 22 * 3) +
+                                static_cast<size_t>(dw * dh * 3));
     std::memcpy(buffer.data(), copy.data(), 30 * 22 * 3);
     ASSERT_EQ(SDK_SUCCESS, areaFront(buffer.data(), buffer.data() + 45, 30, 22, dw, dh, 0, 0));
     EXPECT_EQ(0, std::memcmp(expected.data(), buffer.data() + 45, static_cast<size_t>(dw * dh * 3)))

@@ -41,8 +41,8 @@ void expectTable(const std::vector<pa::WeightStruct>& got, const std::vector<Ent
 
 TEST(AreaShrinkWeights, TenToFour) {
   const std::vector<pa::WeightStruct> table = weights(10, 4);
-  expectTable(table, {{0, 0, 0.4f}, {0, 1, 0.4f}, {0, 2, 0.2f}, {1, 2, 0.2f}, {1, 3, 0.4f},
-                      {1, 4, 0.4f}});
+  expectTable(table,
+              {{0, 0, 0.4f}, {0, 1, 0.4f}, {0, 2, 0.2f}, {1, 2, 0.2f}, {1, 3, 0.4f}, {1, 4, 0.4f}});
   EXPECT_EQ(12u, table.size());
 }
 
@@ -102,8 +102,8 @@ TEST_P(AreaShrinkUniform, EveryPixelIsWrittenWithTheSourceLevel) {
 INSTANTIATE_TEST_SUITE_P(Sizes, AreaShrinkUniform,
                          ::testing::Values(UniformCase{10, 100, 200, 50},
                                            UniformCase{1, 100, 1000, 10},
-                                           UniformCase{100, 1, 10, 1000},
-                                           UniformCase{7, 3, 130, 2}, UniformCase{33, 31, 5, 4}));
+                                           UniformCase{100, 1, 10, 1000}, UniformCase{7, 3, 130, 2},
+                                           UniformCase{33, 31, 5, 4}));
 
 TEST(AreaShrink, HalfIsRoundedAwayFromZero) {
   Image src(2, 1, 0, 0);

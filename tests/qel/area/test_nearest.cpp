@@ -15,8 +15,7 @@ namespace {
 
 using area_test::Image;
 namespace nn = qel::neon::imgproc::internal_resize_v00;
-using Selector =
-    nn::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>;
+using Selector = nn::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>;
 using Portable = nn::NearestPortable3;
 using Flex = nn::NearestFlexDispatch3;
 using Mantle = nn::ResizeNearestFlexMantle<unsigned char, 3, 1>;
@@ -112,19 +111,18 @@ TEST_P(NearestSelectorRoute, MatchesTheKernelCalledDirectly) {
             runKernel(&Selector::resize, src, r.dstW, r.dstH).pixels());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ratios, NearestSelectorRoute,
-    ::testing::Values(Route{64, 40, 32, 20, &nn::NearestFixed3<2, 1>::resize},
-                      Route{96, 30, 32, 10, &nn::NearestFixed3<3, 1>::resize},
-                      Route{128, 8, 32, 2, &nn::NearestFixed3<4, 1>::resize},
-                      Route{41, 5, 82, 10, &nn::NearestFixed3<1, 2>::resize},
-                      Route{10, 10, 30, 30, &nn::NearestFixed3<1, 3>::resize},
-                      Route{10, 10, 40, 40, &nn::NearestFixed3<1, 4>::resize},
-                      Route{48, 30, 32, 20, &nn::NearestFixed3<3, 2>::resize},
-                      Route{10, 10, 50, 50, &Portable::resize},
-                      Route{10, 10, 20, 30, &Portable::resize},
-                      Route{41, 5, 82, 15, &Portable::resize},
-                      Route{20, 10, 20, 20, &Flex::resize}));
+INSTANTIATE_TEST_SUITE_P(Ratios, NearestSelectorRoute,
+                         ::testing::Values(Route{64, 40, 32, 20, &nn::NearestFixed3<2, 1>::resize},
+                                           Route{96, 30, 32, 10, &nn::NearestFixed3<3, 1>::resize},
+                                           Route{128, 8, 32, 2, &nn::NearestFixed3<4, 1>::resize},
+                                           Route{41, 5, 82, 10, &nn::NearestFixed3<1, 2>::resize},
+                                           Route{10, 10, 30, 30, &nn::NearestFixed3<1, 3>::resize},
+                                           Route{10, 10, 40, 40, &nn::NearestFixed3<1, 4>::resize},
+                                           Route{48, 30, 32, 20, &nn::NearestFixed3<3, 2>::resize},
+                                           Route{10, 10, 50, 50, &Portable::resize},
+                                           Route{10, 10, 20, 30, &Portable::resize},
+                                           Route{41, 5, 82, 15, &Portable::resize},
+                                           Route{20, 10, 20, 20, &Flex::resize}));
 
 TEST(NearestSelector, TwoWaysOfEnlargingFortyOneDiffer) {
   // The 1:2 kernel maps exactly; the flexible rule rounds column 2 down.
@@ -165,10 +163,12 @@ TEST_P(NearestFixedKernel, CopiesFloorOfScaledCoordinates) {
 
 std::vector<FixedCase> fixedCases() {
   std::vector<FixedCase> cases;
-  for (int w : {126, 128, 130, 192, 258}) cases.push_back({2, 1, w, 6, &nn::NearestFixed3<2, 1>::resize});
+  for (int w : {126, 128, 130, 192, 258})
+    cases.push_back({2, 1, w, 6, &nn::NearestFixed3<2, 1>::resize});
   for (int w : {62, 64, 66}) cases.push_back({2, 1, w, 4, &nn::NearestFixed3<2, 1>::resize});
   for (int w : {93, 96, 99, 291}) cases.push_back({3, 1, w, 6, &nn::NearestFixed3<3, 1>::resize});
-  for (int w : {124, 128, 132, 388}) cases.push_back({4, 1, w, 8, &nn::NearestFixed3<4, 1>::resize});
+  for (int w : {124, 128, 132, 388})
+    cases.push_back({4, 1, w, 8, &nn::NearestFixed3<4, 1>::resize});
   for (int w : {1, 31, 32, 33, 65}) {
     cases.push_back({1, 2, w, 3, &nn::NearestFixed3<1, 2>::resize});
     cases.push_back({1, 3, w, 2, &nn::NearestFixed3<1, 3>::resize});
@@ -221,7 +221,8 @@ std::vector<WindowCase> windowCases() {
   for (int n = 1; n <= 16; ++n) {
     for (int extra : widthSteps) {
       const int srcW = 16 * n + extra;
-      for (int dstW : {1, 15, 16, 17, 33, srcW / n, srcW / n + 1, (srcW + n - 1) / n, srcW, 2 * srcW + 3}) {
+      for (int dstW :
+           {1, 15, 16, 17, 33, srcW / n, srcW / n + 1, (srcW + n - 1) / n, srcW, 2 * srcW + 3}) {
         if (dstW >= 1) cases.push_back({n, srcW, dstW, 5, 9});
       }
     }
@@ -250,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, NearestWindowedBody, ::testing::ValuesIn(windowC
 
 TEST(NearestDispatch, AgreesWithPortableWhateverItChooses) {
   // N above 16, N exactly 16 with and without room, and enlargements.
-  const std::vector<std::array<int, 4>> sizes = {
-      {600, 4, 2, 3}, {256, 4, 16, 3}, {255, 4, 16, 3}, {257, 4, 16, 3},
-      {20, 10, 20, 20}, {15, 3, 45, 6}, {1, 1, 7, 3}, {300, 2, 17, 5}};
+  const std::vector<std::array<int, 4>> sizes = {{600, 4, 2, 3},  {256, 4, 16, 3},  {255, 4, 16, 3},
+                                                 {257, 4, 16, 3}, {20, 10, 20, 20}, {15, 3, 45, 6},
+                                                 {1, 1, 7, 3},    {300, 2, 17, 5}};
   for (const auto& [sw, sh, dw, dh] : sizes) {
     const Image src = area_test::tightSource(sw, sh, 0, 5u * sw + dw);
     const Image chosen = runKernel(&Flex::resize, src, dw, dh);

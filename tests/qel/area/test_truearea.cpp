@@ -144,21 +144,20 @@ TEST_P(TrueAreaUniform, GivesTheExpectedLevel) {
     bool other = false;
     for (int r : c.otherRows) other = other || r == y;
     const uint8_t want = other ? c.otherValue : c.expected;
-    for (int i = 0; i < 3 * c.dstW; ++i) ASSERT_EQ(want, dst.row(y)[i]) << "row " << y << " byte " << i;
+    for (int i = 0; i < 3 * c.dstW; ++i)
+      ASSERT_EQ(want, dst.row(y)[i]) << "row " << y << " byte " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, TrueAreaUniform,
-    ::testing::Values(UniformCase{9, 9, 4, 4, 0, 0, {}, 0}, UniformCase{9, 9, 4, 4, 1, 1, {}, 0},
-                      UniformCase{9, 9, 4, 4, 137, 137, {}, 0},
-                      UniformCase{9, 9, 4, 4, 255, 255, {}, 0},
-                      UniformCase{2, 40, 32, 5, 100, 96, {}, 0},
-                      UniformCase{2, 40, 32, 5, 1, 0, {}, 0},
-                      UniformCase{2, 40, 32, 5, 255, 255, {}, 0},
-                      UniformCase{33, 3, 512, 2, 255, 248, {}, 0},
-                      UniformCase{33, 20, 33, 13, 77, 77, {}, 0},
-                      UniformCase{255, 101, 17, 1600, 255, 255, {300, 1299}, 252}));
+    ::testing::Values(
+        UniformCase{9, 9, 4, 4, 0, 0, {}, 0}, UniformCase{9, 9, 4, 4, 1, 1, {}, 0},
+        UniformCase{9, 9, 4, 4, 137, 137, {}, 0}, UniformCase{9, 9, 4, 4, 255, 255, {}, 0},
+        UniformCase{2, 40, 32, 5, 100, 96, {}, 0}, UniformCase{2, 40, 32, 5, 1, 0, {}, 0},
+        UniformCase{2, 40, 32, 5, 255, 255, {}, 0}, UniformCase{33, 3, 512, 2, 255, 248, {}, 0},
+        UniformCase{33, 20, 33, 13, 77, 77, {}, 0},
+        UniformCase{255, 101, 17, 1600, 255, 255, {300, 1299}, 252}));
 
 // Footprints that single-precision rounding gives one whole pixel more than
 // floor(scale): every covered pixel still counts, so white stays (nearly) white.
@@ -250,15 +249,15 @@ std::vector<WindowCase> windowCases() {
     for (int srcW : {16 * n, 16 * n + 5, 16 * n + 37}) {
       // Widths whose ceiling ratio is exactly n: just above n - 1 up to n.
       const int widest = (srcW + n - 2) / (n - 1) - 1;  // largest dstW with srcW / dstW > n - 1
-      const int narrowest = (srcW + n - 1) / n;          // smallest dstW with srcW / dstW <= n
+      const int narrowest = (srcW + n - 1) / n;         // smallest dstW with srcW / dstW <= n
       for (int dstW : {narrowest, narrowest + 1, (narrowest + widest) / 2, widest}) {
         if (dstW >= narrowest && dstW <= widest) cases.push_back({n, srcW, dstW, 11, 4});
       }
     }
   }
-  cases.push_back({2, 32, 33, 9, 2});   // width kept or enlarged, height shrinks
+  cases.push_back({2, 32, 33, 9, 2});  // width kept or enlarged, height shrinks
   cases.push_back({2, 40, 640, 17, 8});
-  cases.push_back({1, 40, 23, 9, 5});   // instance 1 called directly
+  cases.push_back({1, 40, 23, 9, 5});  // instance 1 called directly
   cases.push_back({2, 8191, 4096, 2, 1});
   return cases;
 }

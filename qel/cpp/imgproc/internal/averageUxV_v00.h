@@ -81,14 +81,13 @@ void averageUxVCommon(const T* src, T* dst, int srcW, int srcH, int U, int V, in
   };
   for (int i = 0; i < fullH; ++i) {
     pointRows(i * V, V);
-    detail::averageBlockRow<T, Channels, Rule>(rows.get(), V, dst + static_cast<ptrdiff_t>(i) * dstStride,
-                                               fullW, remW, U);
+    detail::averageBlockRow<T, Channels, Rule>(
+        rows.get(), V, dst + static_cast<ptrdiff_t>(i) * dstStride, fullW, remW, U);
   }
   if (remH > 0) {
     pointRows(fullH * V, remH);
-    detail::averageBlockRow<T, Channels, Rule>(rows.get(), remH,
-                                               dst + static_cast<ptrdiff_t>(fullH) * dstStride,
-                                               fullW, remW, U);
+    detail::averageBlockRow<T, Channels, Rule>(
+        rows.get(), remH, dst + static_cast<ptrdiff_t>(fullH) * dstStride, fullW, remW, U);
   }
 }
 

@@ -63,8 +63,8 @@ void blendRows(const unsigned char* first, const unsigned char* second, uint8_t 
   for (; i + 16 <= count; i += 16) {
     const uint8x16_t a = vld1q_u8(first + i);
     const uint8x16_t b = vld1q_u8(second + i);
-    const uint16x8_t low =
-        vmlal_u8(vmull_u8(vget_low_u8(a), vget_low_u8(wFirst)), vget_low_u8(b), vget_low_u8(wSecond));
+    const uint16x8_t low = vmlal_u8(vmull_u8(vget_low_u8(a), vget_low_u8(wFirst)), vget_low_u8(b),
+                                    vget_low_u8(wSecond));
     const uint16x8_t high = vmlal_u8(vmull_u8(vget_high_u8(a), vget_high_u8(wFirst)),
                                      vget_high_u8(b), vget_high_u8(wSecond));
     vst1q_u8(out + i, vcombine_u8(vrshrn_n_u16(low, 7), vrshrn_n_u16(high, 7)));
@@ -87,7 +87,8 @@ void resizeRowsDirect(const unsigned char* src, unsigned char* dst, int srcW, in
     unsigned char* out = dst + static_cast<ptrdiff_t>(y) * dstStride;
     for (int x = 0; x < dstW; ++x) {
       for (int c = 0; c < kChannels; ++c) {
-        out[kChannels * x + c] = blend(v, columns.resample(rowA, x, c), columns.resample(rowB, x, c));
+        out[kChannels * x + c] =
+            blend(v, columns.resample(rowA, x, c), columns.resample(rowB, x, c));
       }
     }
   }
@@ -136,23 +137,29 @@ void Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>(
 }
 
 template <>
-void Flex::resizeInternalMeta<AreaCoefficients, true, false, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride) {
+void Flex::resizeInternalMeta<AreaCoefficients, true, false, false, 0>(const unsigned char* src,
+                                                                       unsigned char* dst, int srcW,
+                                                                       int srcH, int dstW, int dstH,
+                                                                       int srcStride,
+                                                                       int dstStride) {
   resizeRowsDirect(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
 template <>
-void Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride) {
+void Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>(const unsigned char* src,
+                                                                       unsigned char* dst, int srcW,
+                                                                       int srcH, int dstW, int dstH,
+                                                                       int srcStride,
+                                                                       int dstStride) {
   resizeRowsCached(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
 template <>
-void Flex::resizeInternalMeta<AreaCoefficients, true, true, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride) {
+void Flex::resizeInternalMeta<AreaCoefficients, true, true, false, 0>(const unsigned char* src,
+                                                                      unsigned char* dst, int srcW,
+                                                                      int srcH, int dstW, int dstH,
+                                                                      int srcStride,
+                                                                      int dstStride) {
   resizeRowsCached(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 

@@ -70,42 +70,44 @@ struct ResizeBilinearFlex<unsigned char, 3, 1, 0, false> {
 // output row, upscaleY true keeps the two most recently resampled source rows
 // in a cache. upscaleX changes nothing.
 template <>
-void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<AreaCoefficients, false,
-                                                                           false, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride);
+void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<
+    AreaCoefficients, false, false, false, 0>(const unsigned char* src, unsigned char* dst,
+                                              int srcW, int srcH, int dstW, int dstH, int srcStride,
+                                              int dstStride);
 template <>
-void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<AreaCoefficients, true,
-                                                                           false, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride);
+void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<
+    AreaCoefficients, true, false, false, 0>(const unsigned char* src, unsigned char* dst, int srcW,
+                                             int srcH, int dstW, int dstH, int srcStride,
+                                             int dstStride);
 template <>
-void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<AreaCoefficients, false,
-                                                                           true, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride);
+void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<
+    AreaCoefficients, false, true, false, 0>(const unsigned char* src, unsigned char* dst, int srcW,
+                                             int srcH, int dstW, int dstH, int srcStride,
+                                             int dstStride);
 template <>
-void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<AreaCoefficients, true,
-                                                                           true, false, 0>(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride);
+void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<
+    AreaCoefficients, true, true, false, 0>(const unsigned char* src, unsigned char* dst, int srcW,
+                                            int srcH, int dstW, int dstH, int srcStride,
+                                            int dstStride);
 
 // Windowed body N (2..16): the generic body's bytes, by running it.
 template <typename Coefficients, bool upscaleX, bool upscaleY, bool windowGather, int windowBlocks>
 void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
     int srcStride, int dstStride) {
-  static_assert(windowGather && windowBlocks >= kMinWindowBlocks &&
-                    windowBlocks <= kMaxWindowBlocks,
-                "windowed bodies exist for N = 2..16");
+  static_assert(
+      windowGather && windowBlocks >= kMinWindowBlocks && windowBlocks <= kMaxWindowBlocks,
+      "windowed bodies exist for N = 2..16");
   resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW, dstH,
-                                                                  srcStride, dstStride);
+                                                                 srcStride, dstStride);
 }
 
 template <typename Coefficients, bool upscaleX, bool upscaleY>
-void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeDispatch(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride) {
+void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeDispatch(const unsigned char* src,
+                                                                       unsigned char* dst, int srcW,
+                                                                       int srcH, int dstW, int dstH,
+                                                                       int srcStride,
+                                                                       int dstStride) {
   static constexpr std::array<Body, kMaxWindowBlocks - kMinWindowBlocks + 1> kWindowed =
       windowedBodies<Coefficients, upscaleX, upscaleY>(
           std::make_index_sequence<kMaxWindowBlocks - kMinWindowBlocks + 1>{});
@@ -114,15 +116,17 @@ void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeDispatch(
     kWindowed[static_cast<size_t>(n - kMinWindowBlocks)](src, dst, srcW, srcH, dstW, dstH,
                                                          srcStride, dstStride);
   } else {
-    resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW,
-                                                                    dstH, srcStride, dstStride);
+    resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW, dstH,
+                                                                   srcStride, dstStride);
   }
 }
 
 template <typename Coefficients>
-void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternal(
-    const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-    int srcStride, int dstStride) {
+void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternal(const unsigned char* src,
+                                                                       unsigned char* dst, int srcW,
+                                                                       int srcH, int dstW, int dstH,
+                                                                       int srcStride,
+                                                                       int dstStride) {
   const bool upscaleX = axisEnlarged(srcW, dstW);
   const bool upscaleY = axisEnlarged(srcH, dstH);
   if (upscaleX) {

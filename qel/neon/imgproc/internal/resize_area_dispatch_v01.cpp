@@ -7,8 +7,8 @@ template struct ResizeAreaDispatch<
     ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>,
     internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>,
     TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>,
-    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA,
-                                                  float, 0, false>,
+    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float,
+                                                  0, false>,
     false>;
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

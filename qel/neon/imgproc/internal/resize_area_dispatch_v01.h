@@ -64,8 +64,7 @@ struct ResizeAreaDispatch {
       return 0;
     }
     if (enlargedMoreThanSixteenfold(dstW, srcW) || enlargedMoreThanSixteenfold(dstH, srcH)) {
-      return PortableArea::resizeAreaShrink(src, dst, srcW, srcH, dstW, dstH, srcStride,
-                                            dstStride);
+      return PortableArea::resizeAreaShrink(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
     }
     if (isTwoThirds(dstW, srcW) && isTwoThirds(dstH, srcH)) {
       TrueAreaMantle::TwoThirds::resizeInternal(src, dst, srcW, dstW, dstH, srcStride, dstStride);
@@ -73,8 +72,8 @@ struct ResizeAreaDispatch {
     }
     const float n = std::fmax(std::ceil(static_cast<float>(srcW) / static_cast<float>(dstW)), 2.0f);
     if (n < 16.0f) {
-      TrueAreaMantle::General::template resizeScaleXDispatch<true>(src, dst, srcW, srcH, dstW,
-                                                                   dstH, srcStride, dstStride);
+      TrueAreaMantle::General::template resizeScaleXDispatch<true>(src, dst, srcW, srcH, dstW, dstH,
+                                                                   srcStride, dstStride);
     } else {
       TrueAreaMantle::General::template resizeScaleXDispatch<false>(src, dst, srcW, srcH, dstW,
                                                                     dstH, srcStride, dstStride);
@@ -89,8 +88,8 @@ using AreaDispatch3 = ResizeAreaDispatch<
     ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>,
     internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>,
     TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>,
-    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA,
-                                                  float, 0, false>,
+    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float,
+                                                  0, false>,
     false>;
 
 extern template struct ResizeAreaDispatch<
@@ -98,8 +97,8 @@ extern template struct ResizeAreaDispatch<
     ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>,
     internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>,
     TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>,
-    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA,
-                                                  float, 0, false>,
+    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float,
+                                                  0, false>,
     false>;
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

@@ -17,8 +17,8 @@ AreaAxisTable buildAreaAxisTable(int srcLen, int dstLen) {
     const int s = static_cast<int>(std::floor(position));
     table.index[i] = std::clamp(s, 0, srcLen - 1);
     // (i + 1) - (s + 1) * inv with a single rounding.
-    const float f = std::fmax(
-        std::fmaf(-static_cast<float>(s + 1), inv, static_cast<float>(i + 1)), 0.0f);
+    const float f =
+        std::fmax(std::fmaf(-static_cast<float>(s + 1), inv, static_cast<float>(i + 1)), 0.0f);
     const float share = 1.0f - f;
     table.weight[i] = static_cast<uint8_t>(static_cast<int>(128.0f * share));
   }

@@ -34,14 +34,17 @@ namespace average_detail {
 constexpr int kChannels = 3;
 constexpr int kStep = 16;
 
-inline uint8_t divideByNine(uint32_t sum) { return static_cast<uint8_t>((sum * 3641u + 16384u) >> 15); }
+inline uint8_t divideByNine(uint32_t sum) {
+  return static_cast<uint8_t>((sum * 3641u + 16384u) >> 15);
+}
 
 // Sum of channel c over the U x U source block of output pixel x.
 template <int U>
 inline uint32_t blockSum(const uint8_t* src, int srcStride, int x, int c) {
   uint32_t sum = 0;
   for (int r = 0; r < U; ++r) {
-    const uint8_t* in = src + static_cast<ptrdiff_t>(r) * srcStride + static_cast<ptrdiff_t>(kChannels) * U * x + c;
+    const uint8_t* in =
+        src + static_cast<ptrdiff_t>(r) * srcStride + static_cast<ptrdiff_t>(kChannels) * U * x + c;
     for (int u = 0; u < U; ++u) sum += in[kChannels * u];
   }
   return sum;

@@ -110,7 +110,8 @@ template <typename T, int Channels, int Planes, int Zero, bool Flag>
 struct averageUxV_v01 {
   using Dispatch =
       AverageUxVDispatch<T, Channels, Planes, Zero, Flag, AverageUxVSpecialization,
-                         AverageUxVGeneric, qel::cpp::imgproc::internal_averageUxV_v01::AverageUxVFixed_v01>;
+                         AverageUxVGeneric,
+                         qel::cpp::imgproc::internal_averageUxV_v01::AverageUxVFixed_v01>;
 
   static void averageUxV(const T* src, T* dst, int srcW, int srcH, int U, int V, int srcStride,
                          int dstStride, bool rounding) {

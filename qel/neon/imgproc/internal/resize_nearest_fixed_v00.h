@@ -30,8 +30,8 @@ constexpr Lanes lookupLanes(int vector, int sourceNumerator, int sourceDenominat
                             int firstSource) {
   Lanes lanes{};
   for (int j = 0; j < 16; ++j) {
-    lanes[static_cast<size_t>(j)] = static_cast<uint8_t>(
-        sourceNumerator * (16 * vector + j) / sourceDenominator - firstSource);
+    lanes[static_cast<size_t>(j)] =
+        static_cast<uint8_t>(sourceNumerator * (16 * vector + j) / sourceDenominator - firstSource);
   }
   return lanes;
 }

@@ -204,8 +204,8 @@ struct ResizeNearestFlexDispatch {
                     int dstStride) {
     const float q = static_cast<float>(srcW) / static_cast<float>(dstW);
     const int n = saturatingCeilToInt(q);
-    const bool windowed = !core::genericBodiesForced() && n >= 1 &&
-                          n <= Mantle::kMaxWindowBlocks && srcW >= 16 * n;
+    const bool windowed =
+        !core::genericBodiesForced() && n >= 1 && n <= Mantle::kMaxWindowBlocks && srcW >= 16 * n;
     if (!windowed) return Portable::resize(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
     return Mantle::body(n)(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
   }

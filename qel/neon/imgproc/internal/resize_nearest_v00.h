@@ -18,8 +18,9 @@ template <int P, int Q>
 using NearestFixed3 =
     ResizeNearestFixed<unsigned char, 3, 1, P, Q, ResizeNearestFixedCore<unsigned char, 3, P, Q>>;
 
-using NearestPortable3 = cpp::imgproc::internal_resize_v00::Resize_v00<
-    unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>;
+using NearestPortable3 =
+    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST,
+                                                  float, 0, false>;
 
 using NearestFlexDispatch3 =
     ResizeNearestFlexDispatch<ResizeNearestFlexMantle<unsigned char, 3, 1>, NearestPortable3>;

@@ -85,8 +85,8 @@ void writeRow(const uint32_t* a, uint32_t fa, const uint32_t* b, uint32_t fb, un
   for (; i + 16 <= count; i += 16) {
     uint16x4_t narrowed[4];
     for (int q = 0; q < 4; ++q) {
-      const uint32x4_t s = vmlaq_n_u32(vmulq_n_u32(vld1q_u32(a + i + 4 * q), fa),
-                                       vld1q_u32(b + i + 4 * q), fb);
+      const uint32x4_t s =
+          vmlaq_n_u32(vmulq_n_u32(vld1q_u32(a + i + 4 * q), fa), vld1q_u32(b + i + 4 * q), fb);
       narrowed[q] = vqmovn_u32(vrshrq_n_u32(vmulq_n_u32(s, kNinthQ20), 20));
     }
     const uint8x8_t lo = vqmovn_u16(vcombine_u16(narrowed[0], narrowed[1]));

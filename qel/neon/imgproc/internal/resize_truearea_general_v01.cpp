@@ -107,10 +107,9 @@ void resizeGeneric(const unsigned char* src, unsigned char* dst, int srcW, int s
     }
 
     if (tailWeight != 0) {
-      const uint32_t* sums = tailSlot >= 0
-                                 ? cache.slot(tailSlot)
-                                 : cache.fill(leadSlot == 0 ? 1 : 0, tailRow, sourceRow(tailRow),
-                                              columns);
+      const uint32_t* sums =
+          tailSlot >= 0 ? cache.slot(tailSlot)
+                        : cache.fill(leadSlot == 0 ? 1 : 0, tailRow, sourceRow(tailRow), columns);
       for (size_t i = 0; i < values; ++i) acc[i] += roundQ15(uint64_t{sums[i]} * tailWeight);
     }
 
@@ -155,7 +154,7 @@ void Engine::resizeScaleXDispatch<true>(const unsigned char* src, unsigned char*
     return;
   }
   kWindowedInstances[static_cast<size_t>(n) - 1](src, dst, srcW, srcH, dstW, dstH, srcStride,
-                                              dstStride);
+                                                 dstStride);
 }
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

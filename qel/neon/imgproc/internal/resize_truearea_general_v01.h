@@ -21,8 +21,8 @@ struct TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false> {
   static constexpr int kWindowedBodies = 15;
 
   template <bool windowGather>
-  static void resizeScaleXDispatch(const unsigned char* src, unsigned char* dst, int srcW,
-                                   int srcH, int dstW, int dstH, int srcStride, int dstStride);
+  static void resizeScaleXDispatch(const unsigned char* src, unsigned char* dst, int srcW, int srcH,
+                                   int dstW, int dstH, int srcStride, int dstStride);
 
   template <bool windowGather, int windowBlocks>
   static void resizeInternal(const unsigned char* src, unsigned char* dst, int srcW, int srcH,

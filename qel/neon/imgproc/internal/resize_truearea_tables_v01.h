@@ -18,9 +18,9 @@ namespace qel::neon::imgproc::internal_resize_v01 {
 constexpr float kTrueAreaMinFraction = 0.001f;
 
 struct TrueAreaAxis {
-  float scale = 0.0f;      // source length / output length
-  size_t planes = 0;       // whole-pixel slots per output: floor(scale) + 1
-  int length = 0;          // output length
+  float scale = 0.0f;  // source length / output length
+  size_t planes = 0;   // whole-pixel slots per output: floor(scale) + 1
+  int length = 0;      // output length
   std::unique_ptr<int32_t[]> leadIndex;
   std::unique_ptr<uint16_t[]> leadWeight;
   std::unique_ptr<int32_t[]> whole;  // slot k of output i at k * length + i; -1 when unused
