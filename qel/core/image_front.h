@@ -3,6 +3,7 @@
 // source that the destination overlaps).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,12 @@ inline bool sizesArePositive(int srcW, int srcH, int dstW, int dstH) {
   return srcW > 0 && srcH > 0 && dstW > 0 && dstH > 0;
 }
 
+// Whether normalizePlane can represent an image: its row length fits an int
+// and its stride has a positive counterpart (INT_MIN has none).
+inline bool planeIsNormalisable(int width, int channels, int stride) {
+  return static_cast<int64_t>(width) * channels <= INT_MAX && stride != INT_MIN;
+}
+
 // The resize fronts' shared steps. `kernel(src, dst, srcW, srcH, dstW, dstH,
 // srcStride, dstStride)` resamples between different sizes and returns a
 // status. A stride shorter than a row gives 769. Equal sizes are a plain
@@ -65,6 +72,10 @@ int resizeFront(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, 
                 int srcStride, int dstStride, int channels, Kernel&& kernel) {
   if (src == nullptr || dst == nullptr) return SDK_INVALID_ARGUMENT_ERR;
   if (!sizesArePositive(srcW, srcH, dstW, dstH)) return SDK_INVALID_ARGUMENT_ERR;
+  if (!planeIsNormalisable(srcW, channels, srcStride) ||
+      !planeIsNormalisable(dstW, channels, dstStride)) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
   const Plane<const uint8_t> in = normalizePlane(src, srcW, srcH, channels, srcStride);
   const Plane<uint8_t> out = normalizePlane(dst, dstW, dstH, channels, dstStride);
 

@@ -13,8 +13,8 @@ inline bool cropFitsSource(int srcRowBytes, int srcHeight, int rectX, int rectY,
   if (srcRowBytes < 1 || srcHeight < 1 || rectWidth < 1 || rectHeight < 1) return false;
   if (rectWidth > srcRowBytes || rectHeight > srcHeight) return false;
   if (rectX < 0 || rectX >= srcRowBytes || rectY < 0 || rectY >= srcHeight) return false;
-  // Both sums are of values already bounded by the source size: no overflow.
-  return rectX + rectWidth <= srcRowBytes && rectY + rectHeight <= srcHeight;
+  // rectX + rectWidth <= srcRowBytes, written so that the sum cannot overflow.
+  return rectWidth <= srcRowBytes - rectX && rectHeight <= srcHeight - rectY;
 }
 
 // Returns 0, or SDK_INVALID_ARGUMENT_ERR with nothing written.
