@@ -72,11 +72,7 @@ TEST_P(ExactKernel, WritesTheFlexibleEngineBytes) {
 }
 
 std::vector<ExactCase> exactCases() {
-#if defined(__aarch64__)
-  const int widths[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 131};
-#else
   const int widths[] = {1, 2, 3, 15, 16, 17, 18, 31, 32, 33, 63, 64, 65, 131, 301};
-#endif
   std::vector<ExactCase> cases;
   for (const Ratio& ratio : kRatios) {
     for (int ch : {1, 4}) {
