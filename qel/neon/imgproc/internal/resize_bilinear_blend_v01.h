@@ -66,54 +66,89 @@ struct PixelVectors<1> {
   }
 };
 
-// Four-channel pixels are 32-bit lanes. The rows need not be 4-byte aligned,
-// so the 32-bit structure loads and stores go through an aligned copy except
-// on AArch64, where they accept any address.
+// Four-channel pixels are 32-bit lanes. On AArch64 the 32-bit structure loads
+// and stores take any address. Elsewhere the rows need not be 4-byte aligned,
+// so two and four groups are split and joined with unzips and zips of byte
+// loads, and three groups go through an aligned copy.
 template <>
 struct PixelVectors<4> {
   static constexpr int kPixels = 4;
 
   template <int K>
   static void loadStrided(const uint8_t* p, uint8x16_t (&v)[K]) {
+    static_assert(K >= 2 && K <= 4, "two to four pixel groups");
 #if defined(__aarch64__)
     const uint32_t* lanes = reinterpret_cast<const uint32_t*>(p);
-#else
-    alignas(16) uint32_t lanes[4 * K];
-    std::memcpy(lanes, p, sizeof(lanes));
-#endif
     if constexpr (K == 2) {
-      const uint32x4x2_t t = vld2q_u32(lanes);
-      for (int j = 0; j < K; ++j) v[j] = vreinterpretq_u8_u32(t.val[j]);
+      unpack(vld2q_u32(lanes), v);
     } else if constexpr (K == 3) {
-      const uint32x4x3_t t = vld3q_u32(lanes);
-      for (int j = 0; j < K; ++j) v[j] = vreinterpretq_u8_u32(t.val[j]);
+      unpack(vld3q_u32(lanes), v);
     } else {
-      static_assert(K == 4, "two to four pixel groups");
-      const uint32x4x4_t t = vld4q_u32(lanes);
-      for (int j = 0; j < K; ++j) v[j] = vreinterpretq_u8_u32(t.val[j]);
+      unpack(vld4q_u32(lanes), v);
     }
+#else
+    if constexpr (K == 3) {
+      alignas(16) uint32_t lanes[12];
+      std::memcpy(lanes, p, sizeof(lanes));
+      unpack(vld3q_u32(lanes), v);
+    } else {
+      uint32x4_t r[K];
+      for (int j = 0; j < K; ++j) r[j] = vreinterpretq_u32_u8(vld1q_u8(p + 16 * j));
+      if constexpr (K == 2) {
+        unpack(vuzpq_u32(r[0], r[1]), v);
+      } else {
+        const uint32x4x2_t low = vuzpq_u32(r[0], r[1]);   // pixels 0,2,4,6 | 1,3,5,7
+        const uint32x4x2_t high = vuzpq_u32(r[2], r[3]);  // pixels 8,10,.. | 9,11,..
+        const uint32x4x2_t even = vuzpq_u32(low.val[0], high.val[0]);  // 0 mod 4 | 2 mod 4
+        const uint32x4x2_t odd = vuzpq_u32(low.val[1], high.val[1]);   // 1 mod 4 | 3 mod 4
+        v[0] = vreinterpretq_u8_u32(even.val[0]);
+        v[1] = vreinterpretq_u8_u32(odd.val[0]);
+        v[2] = vreinterpretq_u8_u32(even.val[1]);
+        v[3] = vreinterpretq_u8_u32(odd.val[1]);
+      }
+    }
+#endif
   }
 
   template <int K>
   static void storeStrided(uint8_t* p, const uint8x16_t (&v)[K]) {
+    static_assert(K >= 2 && K <= 4, "two to four pixel groups");
+    uint32x4_t r[K];
+    for (int j = 0; j < K; ++j) r[j] = vreinterpretq_u32_u8(v[j]);
 #if defined(__aarch64__)
     uint32_t* lanes = reinterpret_cast<uint32_t*>(p);
-#else
-    alignas(16) uint32_t lanes[4 * K];
-#endif
     if constexpr (K == 2) {
-      vst2q_u32(lanes, (uint32x4x2_t{{vreinterpretq_u32_u8(v[0]), vreinterpretq_u32_u8(v[1])}}));
+      vst2q_u32(lanes, (uint32x4x2_t{{r[0], r[1]}}));
     } else if constexpr (K == 3) {
-      vst3q_u32(lanes, (uint32x4x3_t{{vreinterpretq_u32_u8(v[0]), vreinterpretq_u32_u8(v[1]),
-                                      vreinterpretq_u32_u8(v[2])}}));
+      vst3q_u32(lanes, (uint32x4x3_t{{r[0], r[1], r[2]}}));
     } else {
-      static_assert(K == 4, "two to four pixel groups");
-      vst4q_u32(lanes, (uint32x4x4_t{{vreinterpretq_u32_u8(v[0]), vreinterpretq_u32_u8(v[1]),
-                                      vreinterpretq_u32_u8(v[2]), vreinterpretq_u32_u8(v[3])}}));
+      vst4q_u32(lanes, (uint32x4x4_t{{r[0], r[1], r[2], r[3]}}));
     }
-#if !defined(__aarch64__)
-    std::memcpy(p, lanes, sizeof(lanes));
+#else
+    if constexpr (K == 3) {
+      alignas(16) uint32_t lanes[12];
+      vst3q_u32(lanes, (uint32x4x3_t{{r[0], r[1], r[2]}}));
+      std::memcpy(p, lanes, sizeof(lanes));
+    } else if constexpr (K == 2) {
+      const uint32x4x2_t z = vzipq_u32(r[0], r[1]);
+      vst1q_u8(p, vreinterpretq_u8_u32(z.val[0]));
+      vst1q_u8(p + 16, vreinterpretq_u8_u32(z.val[1]));
+    } else {
+      const uint32x4x2_t even = vzipq_u32(r[0], r[2]);  // 0 2 0 2 ...
+      const uint32x4x2_t odd = vzipq_u32(r[1], r[3]);   // 1 3 1 3 ...
+      for (int h = 0; h < 2; ++h) {
+        const uint32x4x2_t z = vzipq_u32(even.val[h], odd.val[h]);
+        vst1q_u8(p + 32 * h, vreinterpretq_u8_u32(z.val[0]));
+        vst1q_u8(p + 32 * h + 16, vreinterpretq_u8_u32(z.val[1]));
+      }
+    }
 #endif
+  }
+
+ private:
+  template <typename Structure, int K>
+  static void unpack(const Structure& t, uint8x16_t (&v)[K]) {
+    for (int j = 0; j < K; ++j) v[j] = vreinterpretq_u8_u32(t.val[j]);
   }
 };
 

@@ -1,0 +1,162 @@
+// The bilinear resize cases that both benchmark programs measure, and one call
+// of each implementation on them: this library's front, its flexible engine
+// with the generic body forced (no exact-ratio kernel, no windowed body),
+// OpenCV's cv::resize with INTER_LINEAR
+// and libyuv's ARGBScale / ScalePlane with kFilterBilinear, each where the
+// build found it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qel/core/dispatch_control.h"
+#include "qel/neon/imgproc/internal/resize_bilinear_v01.h"
+#include "qel/neon/imgproc/resize.h"
+
+#if defined(VREL_BENCH_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+#if defined(VREL_BENCH_HAVE_LIBYUV)
+#include <libyuv.h>
+#endif
+
+namespace bilinear_bench {
+
+struct Case {
+  const char* name;
+  int channels;
+  int srcW, srcH, dstW, dstH;
+};
+
+inline constexpr Case kCases[] = {
+    {"photo_4032x3024_to_1024x768", 4, 4032, 3024, 1024, 768},
+    {"photo_4032x3024_to_2016x1512", 4, 4032, 3024, 2016, 1512},
+    {"photo_4032x3024_to_1008x756", 4, 4032, 3024, 1008, 756},
+    {"crop_400x300_to_1024x1024", 4, 400, 300, 1024, 1024},
+    {"mask_256x256_to_300x310", 1, 256, 256, 300, 310},
+};
+inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+
+enum class Impl { kQel, kQelGeneric, kOpenCv, kLibyuv };
+
+inline const char* implName(Impl impl) {
+  switch (impl) {
+    case Impl::kQel: return "qel";
+    case Impl::kQelGeneric: return "qel_generic";
+    case Impl::kOpenCv: return "opencv";
+    case Impl::kLibyuv: return "libyuv";
+  }
+  return "?";
+}
+
+inline bool implAvailable(Impl impl) {
+  switch (impl) {
+    case Impl::kOpenCv:
+#if defined(VREL_BENCH_HAVE_OPENCV)
+      return true;
+#else
+      return false;
+#endif
+    case Impl::kLibyuv:
+#if defined(VREL_BENCH_HAVE_LIBYUV)
+      return true;
+#else
+      return false;
+#endif
+    default:
+      return true;
+  }
+}
+
+// Packed source with deterministic pseudo-random pixels and a packed
+// destination.
+struct Buffers {
+  explicit Buffers(const Case& c)
+      : src(static_cast<size_t>(c.srcW) * c.srcH * c.channels),
+        dst(static_cast<size_t>(c.dstW) * c.dstH * c.channels) {
+    uint32_t state = 0x12345678u;
+    for (uint8_t& p : src) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      p = static_cast<uint8_t>(state >> 24);
+    }
+  }
+  std::vector<uint8_t> src;
+  std::vector<uint8_t> dst;
+};
+
+inline int qelResize(const Case& c, Buffers& b) {
+  using N = qel::NormalizationType;
+  if (c.channels == 4) {
+    return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBAFormat::RGBA,
+                                          qel::InterpMode::BILINEAR, float, 0, N::NONE, N::NONE>(
+        b.src.data(), b.dst.data(), c.srcW, c.srcH, c.dstW, c.dstH, 0, 0);
+  }
+  return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::InterpMode::BILINEAR,
+                                        float, 0, N::NONE, N::NONE>(
+      b.src.data(), b.dst.data(), c.srcW, c.srcH, c.dstW, c.dstH, 0, 0);
+}
+
+// The flexible engine with its generic body forced, whatever the ratio: what
+// the exact-ratio kernels and the windowed bodies are measured against.
+inline int flexibleGeneric(const Case& c, Buffers& b) {
+  namespace rs = qel::neon::imgproc::internal_resize_v01;
+  const auto run =
+      c.channels == 4
+          ? &rs::ResizeBilinearFlex<unsigned char, 4, 1, 0, false>::resizeInternal<rs::BilinearCoeffs>
+          : &rs::ResizeBilinearFlex<unsigned char, 1, 1, 0, false>::resizeInternal<rs::BilinearCoeffs>;
+  run(b.src.data(), b.dst.data(), c.srcW, c.srcH, c.dstW, c.dstH, c.srcW * c.channels,
+      c.dstW * c.channels);
+  return 0;
+}
+
+// One resize by `impl`; returns 0 on success.
+inline int runOnce(Impl impl, const Case& c, Buffers& b) {
+  switch (impl) {
+    case Impl::kQel:
+      return qelResize(c, b);
+    case Impl::kQelGeneric: {
+      qel::core::ScopedGenericBodies generic;
+      return flexibleGeneric(c, b);
+    }
+    case Impl::kOpenCv: {
+#if defined(VREL_BENCH_HAVE_OPENCV)
+      const int type = c.channels == 4 ? CV_8UC4 : CV_8UC1;
+      const cv::Mat in(c.srcH, c.srcW, type, b.src.data());
+      cv::Mat out(c.dstH, c.dstW, type, b.dst.data());
+      cv::resize(in, out, cv::Size(c.dstW, c.dstH), 0, 0, cv::INTER_LINEAR);
+      return out.data == b.dst.data() ? 0 : 1;
+#else
+      return 1;
+#endif
+    }
+    case Impl::kLibyuv: {
+#if defined(VREL_BENCH_HAVE_LIBYUV)
+      if (c.channels == 4) {
+        return libyuv::ARGBScale(b.src.data(), c.srcW * 4, c.srcW, c.srcH, b.dst.data(),
+                                 c.dstW * 4, c.dstW, c.dstH, libyuv::kFilterBilinear);
+      }
+      libyuv::ScalePlane(b.src.data(), c.srcW, c.srcW, c.srcH, b.dst.data(), c.dstW, c.dstW,
+                         c.dstH, libyuv::kFilterBilinear);
+      return 0;
+#else
+      return 1;
+#endif
+    }
+  }
+  return 1;
+}
+
+// Keeps the single-thread comparison fair: OpenCV would otherwise split the
+// resize over its worker threads.
+inline void useOneThread() {
+#if defined(VREL_BENCH_HAVE_OPENCV)
+  cv::setNumThreads(1);
+#endif
+}
+
+}  // namespace bilinear_bench
