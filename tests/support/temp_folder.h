@@ -53,11 +53,4 @@ class TempFolder {
   std::string path_;
 };
 
-// Bytes 0, 1, 2, ... offset by `seed`, wrapping at 256.
-inline std::vector<unsigned char> patternBytes(size_t count, unsigned seed = 0) {
-  std::vector<unsigned char> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(i * 7u + seed);
-  return bytes;
-}
-
 }  // namespace vrel_test

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "../image/CapturedLog.h"
-#include "../image/TempFolder.h"
 #include "ALGONativeGalloc.h"
 #include "FileOperation.h"
 #include "SdkStatus.h"
+#include "support/temp_folder.h"
+#include "support/test_bytes.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../image/CapturedLog.h"
-#include "../image/TempFolder.h"
 #include "FileOperation.h"
 #include "SdkStatus.h"
+#include "support/temp_folder.h"
 
 namespace {
 

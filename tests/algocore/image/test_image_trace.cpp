@@ -12,7 +12,8 @@
 #include "ImageOperation.h"
 #include "Properties.h"
 #include "SdkStatus.h"
-#include "TempFolder.h"
+#include "support/temp_folder.h"
+#include "support/test_bytes.h"
 
 namespace {
 

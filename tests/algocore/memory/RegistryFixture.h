@@ -6,8 +6,9 @@
 
 #include "ALGOGalloc.h"
 #include "LogPrintf.h"
-#include "LogRecorder.h"
+#include "format_text.h"
 #include "android_standin.h"
+#include "support/log_capture.h"
 
 class TracedRegistry : public ::testing::Test {
  protected:
@@ -21,5 +22,5 @@ class TracedRegistry : public ::testing::Test {
     EXPECT_TRUE(tesk::AlgorithmMemory::sMemMap.empty()) << "a test left records behind";
   }
 
-  LogRecorder log;
+  vrel_test::LogCapture log;
 };

@@ -12,10 +12,11 @@
 #include "ALGOGalloc.h"
 #include "ALGONativeGalloc.h"
 #include "LogPrintf.h"
-#include "LogRecorder.h"
+#include "format_text.h"
 #include "MPXAlgoMemTrace.h"
 #include "SdkStatus.h"
 #include "android_standin.h"
+#include "support/log_capture.h"
 
 using tesk::AlgorithmMemory;
 using tesk::MPXAlgoMemTrace;
@@ -53,7 +54,7 @@ class HostMirror : public ::testing::Test {
   uint64_t key(const void* p) { return MPXAlgoMemTrace::getHashCode(const_cast<void*>(p)); }
 
   HostTrace mHost;
-  LogRecorder log;
+  vrel_test::LogCapture log;
 };
 
 TEST_F(HostMirror, NativeBlockEnteredAndErased) {
@@ -88,13 +89,13 @@ TEST_F(HostMirror, DuplicateAndMissingHostEntries) {
   unsigned char block[8] = {};
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block, 8, "d.cpp", 1), 8u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block, 16, "d.cpp", 2), 0u);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] had insert into mpx map, ignore it!, Source File: d.cpp, Line Num:2",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] had insert into mpx map, ignore it!, Source File: d.cpp, Line Num:2",
                                       static_cast<void*>(block))));
   EXPECT_EQ(mHost.nativeMap.at(key(block)).size, 8u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block + 1, 0, "d.cpp", 3), 0u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapDelete(block, "d.cpp", 4), 8u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapDelete(block, "d.cpp", 5), 0u);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] not in mpx map!, Source File: d.cpp, Line Num:5",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in mpx map!, Source File: d.cpp, Line Num:5",
                                       static_cast<void*>(block))));
   EXPECT_EQ(log.lines().back().rfind("[INFO]", 0), 0u);
   EXPECT_EQ(mHost.counter, 0u);
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Mirror, RefusedHandOver, ::testing::Range(0, 6));
 
 TEST_F(HostMirror, NullRecordIsRefused) {
   EXPECT_EQ(MPXAlgoMemTrace::setMPXMemInfo(nullptr), SDK_INPUT_BUFFER_NULL_ERR);
-  EXPECT_TRUE(log.endsWith("MPXMemInfo is nullptr"));
+  EXPECT_TRUE(log.anyLineEndsWith("MPXMemInfo is nullptr"));
   EXPECT_EQ(MPXAlgoMemTrace::sMPXMemEnable.load(), 0);
 }
 
@@ -143,7 +144,7 @@ TEST_F(HostMirror, HardwareBufferReferenceCounting) {
   unsigned char buffer[4] = {};
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXHardwareBuffInsert(buffer, 4096, "hw.cpp", 1, 7, 8, 9), 4096u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXHardwareBuffInsert(buffer, 99, "other.cpp", 2, 1, 1, 1), 99u);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] had insert into mpx map,refs add 1",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] had insert into mpx map,refs add 1",
                                       static_cast<void*>(buffer))));
   ASSERT_EQ(mHost.hardwareMap.size(), 1u);
   const MPXMemEntry& entry = mHost.hardwareMap.at(key(buffer));
@@ -162,7 +163,7 @@ TEST_F(HostMirror, HardwareBufferReferenceCounting) {
   EXPECT_TRUE(mHost.hardwareMap.empty());
   log.clear();
   MPXAlgoMemTrace::mapMPXHardwareBuffDelete(buffer, "hw.cpp", 5);
-  EXPECT_TRUE(log.endsWith(formatText("Hardware buff release :%p error! Source File: hw.cpp, Line Num: 5",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("Hardware buff release :%p error! Source File: hw.cpp, Line Num: 5",
                                       static_cast<void*>(buffer))));
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXHardwareBuffInsert(nullptr, 1, "hw.cpp", 6, 0, 0, 0), 0u);
 }

@@ -42,11 +42,11 @@ TEST_F(NativeAlloc, MallocThenFreeRestoresCount) {
 
 TEST_F(NativeAlloc, ZeroSizesAreRefused) {
   EXPECT_EQ(Native::malloc(0, "z.cpp", 1), nullptr);
-  EXPECT_TRUE(log.endsWith("malloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith("malloc size:0 is error!"));
   EXPECT_EQ(Native::mallocAlign(64, 0, "z.cpp", 1), nullptr);
   EXPECT_EQ(log.count("malloc size:0 is error!"), 2u);
   EXPECT_EQ(Native::calloc(8, 0, "z.cpp", 1), nullptr);
-  EXPECT_TRUE(log.endsWith("calloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith("calloc size:0 is error!"));
 
   // A count of 0 is the platform's business; nothing is recorded.
   log.clear();
@@ -108,7 +108,7 @@ TEST_F(NativeAlloc, FailedReallocKeepsTheOldRecord) {
   ASSERT_NE(p, nullptr);
 
   EXPECT_EQ(Native::realloc(p, 0, "keep.cpp", 22), nullptr);
-  EXPECT_TRUE(log.endsWith("realloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith("realloc size:0 is error!"));
   EXPECT_EQ(Native::realloc(p, gHugeSize, "keep.cpp", 23), nullptr);
   EXPECT_TRUE(log.contains("Source File: keep.cpp, Line Num: 23"));
 
@@ -125,7 +125,7 @@ TEST_F(NativeAlloc, FailedReallocKeepsTheOldRecord) {
 TEST_F(NativeAlloc, FreeOfUntracedMemoryReportsAndReleases) {
   void* raw = std::malloc(16);
   Native::free(raw, "u.cpp", 4);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] not in map!, Source File: u.cpp, Line Num:4", raw)));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!, Source File: u.cpp, Line Num:4", raw)));
   log.clear();
   Native::free(nullptr, "u.cpp", 5);
   EXPECT_EQ(log.size(), 0u);
@@ -144,7 +144,7 @@ TEST_F(NativeAlloc, MappingsAreRecordedByLength) {
   // No descriptor for a file mapping: the platform refuses.
   void* failed = Native::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, -1, 0, "map.cpp", 3);
   EXPECT_EQ(failed, MAP_FAILED);
-  EXPECT_TRUE(log.endsWith("Native mmap error!, Source File: map.cpp, Line Num:3"));
+  EXPECT_TRUE(log.anyLineEndsWith("Native mmap error!, Source File: map.cpp, Line Num:3"));
   EXPECT_TRUE(AlgorithmMemory::sMemMap.empty());
 }
 
@@ -161,7 +161,7 @@ TEST_F(NativeAlloc, AttachCountsExternalBytes) {
   EXPECT_EQ(recordOf(owned), nullptr);
 
   EXPECT_EQ(Native::attach(nullptr, 4, "at.cpp", 3), nullptr);
-  EXPECT_TRUE(log.endsWith("Native malloc error! Source File: at.cpp, Line Num: 3"));
+  EXPECT_TRUE(log.anyLineEndsWith("Native malloc error! Source File: at.cpp, Line Num: 3"));
 }
 
 struct Widget {
@@ -179,7 +179,7 @@ TEST_F(NativeAlloc, CreatedObjectsAreRegisteredUntilUnregistered) {
   EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), before);
 
   Native::create(nullptr, 8, "w.cpp", 9);
-  EXPECT_TRUE(log.endsWith("Native new error! Source File: w.cpp, Line Num: 9"));
+  EXPECT_TRUE(log.anyLineEndsWith("Native new error! Source File: w.cpp, Line Num: 9"));
   EXPECT_TRUE(AlgorithmMemory::sMemMap.empty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(NativeAlloc, GetChecksAgainstTheRecord) {
   EXPECT_TRUE(log.contains("SDK_OUT_OF_MEMORY_ERR!"));
   log.clear();
   EXPECT_EQ(Native::get(base + 8, 0, 1, 1, "g.cpp", 4), nullptr);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] not in map!", static_cast<void*>(base + 8))));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!", static_cast<void*>(base + 8))));
   Native::free(base, "g.cpp", 5);
 }
 

@@ -51,7 +51,7 @@ TEST_F(NativeCopy, FillBeyondRecordIsReportedAndDone) {
   Native::attach(mDestination.data(), 32, "f.cpp", 1);
   EXPECT_EQ(Native::memset(mDestination.data(), 9, 48, "f.cpp", 2), mDestination.data());
   EXPECT_TRUE(log.contains("out of right memory size 16"));
-  EXPECT_TRUE(log.endsWith(formatText("Native out of memory! Source File: f.cpp, Line Num: 2 addr:%p size:48",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("Native out of memory! Source File: f.cpp, Line Num: 2 addr:%p size:48",
                                       static_cast<void*>(mDestination.data()))));
   EXPECT_EQ(copiedBytes(), 48u);
   Native::detach(mDestination.data(), "f.cpp", 3);
@@ -78,7 +78,7 @@ TEST_P(ClippedCopy, Table) {
   const std::string clip = "Source File: clip.cpp, Line Num: 5 dstSize: " + std::to_string(c.dstSize) +
                            " srcSize: " + std::to_string(c.srcSize) +
                            " size:" + std::to_string(c.size);
-  EXPECT_EQ(log.endsWith(clip), c.logsClip);
+  EXPECT_EQ(log.anyLineEndsWith(clip), c.logsClip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, ClippedCopy,
@@ -97,7 +97,7 @@ TEST_F(NativeCopy, CopyArgumentErrors) {
   EXPECT_EQ(Native::memncpy(mDestination.data(), mSource.data(), 0, 1, 8, 0, 1, 8, 0, "e.cpp", 4),
             nullptr);
   EXPECT_EQ(log.count("Native memcpy error! Source File: e.cpp"), 4u);
-  EXPECT_TRUE(log.endsWith(formatText("Line Num: 2 dst: %p src:%p size:8", static_cast<void*>(nullptr),
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("Line Num: 2 dst: %p src:%p size:8", static_cast<void*>(nullptr),
                                       static_cast<void*>(mSource.data()))));
   EXPECT_EQ(copiedBytes(), 0u);
 }
@@ -152,7 +152,7 @@ TEST_P(OffsetCopy, Table) {
   if (c.tail == nullptr) {
     EXPECT_EQ(log.size(), 0u);
   } else {
-    EXPECT_TRUE(log.endsWith(c.tail)) << (log.size() ? log.lines().back() : std::string());
+    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines().back() : std::string());
   }
 }
 

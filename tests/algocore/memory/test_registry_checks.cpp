@@ -57,7 +57,7 @@ TEST_P(MemcpyAddrCheck, Table) {
     EXPECT_EQ(log.size(), 0u);
   } else {
     EXPECT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log.endsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
+    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
   }
 }
 
@@ -88,7 +88,7 @@ TEST_P(MapCheck, Table) {
     EXPECT_EQ(log.size(), 0u);
   } else {
     EXPECT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log.endsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
+    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(RegistryChecks, MemcpyAddrGovernedByContainingBlock) {
       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(mBlock)),
       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(mBlock + 64)),
       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(mBlock + 60)));
-  EXPECT_TRUE(log.endsWith(expected)) << log.lines()[0];
+  EXPECT_TRUE(log.anyLineEndsWith(expected)) << log.lines()[0];
   EXPECT_TRUE(log.contains("Source File: copy.cpp, Line Num: 9 begin"));
 }
 
@@ -141,7 +141,7 @@ TEST_P(OverlapCheck, Table) {
   if (c.tail == nullptr) {
     EXPECT_EQ(log.size(), 0u);
   } else {
-    EXPECT_TRUE(log.endsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
+    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
   }
 }
 
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RegistryChecks, OverlapCheckRefusesNullPointers) {
   EXPECT_FALSE(AlgorithmMemory::checkOverrideMemcpyAddr(nullptr, mBlock, 0, 1, 8, 0, 1, 8, 8,
                                                         "ov.cpp", 1));
-  EXPECT_TRUE(log.endsWith(formatText("SDK_NULL_POINTER_ERR! src:%p dst:%p  is NULL",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("SDK_NULL_POINTER_ERR! src:%p dst:%p  is NULL",
                                       static_cast<void*>(mBlock), static_cast<void*>(nullptr))));
 }
 

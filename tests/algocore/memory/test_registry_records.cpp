@@ -76,9 +76,9 @@ TEST_F(RegistryRecords, FindAndDeleteReportMissingBlocks) {
   EXPECT_EQ(log.size(), 0u);
 
   EXPECT_EQ(AlgorithmMemory::mapFind(block), 0u);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] not in map!", static_cast<void*>(block))));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!", static_cast<void*>(block))));
   EXPECT_EQ(AlgorithmMemory::mapDelete(block, "b.cpp", 77), 0u);
-  EXPECT_TRUE(log.endsWith(formatText("addr: [%p] not in map!, Source File: b.cpp, Line Num:77",
+  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!, Source File: b.cpp, Line Num:77",
                                       static_cast<void*>(block))));
 }
 

@@ -31,7 +31,7 @@ TEST_P(RecordLine, WordingByCase) {
   ASSERT_EQ(log.size(), 1u);
   const std::string expected =
       "File: rec.cpp Line :00042 " + formatText(c.rest, static_cast<void*>(block));
-  EXPECT_TRUE(log.endsWith(expected)) << log.lines()[0] << "\nexpected: " << expected;
+  EXPECT_TRUE(log.anyLineEndsWith(expected)) << log.lines()[0] << "\nexpected: " << expected;
   EXPECT_EQ(log.lines()[0].rfind("[ERROR]", 0), 0u);
 }
 
@@ -101,11 +101,11 @@ TEST_F(RegistryReport, HardwareMapPrintsItsRecords) {
   info.file = "hw.cpp";
   info.line = 9;
   AlgorithmMemory::mapPrint(tesk::ALGO_MEM_HARDWARE_BUFFER);
-  EXPECT_TRUE(log.endsWith("HardwareBuffer MemTrace Refs Print E total hardware buffer use is 4096 B"));
-  EXPECT_TRUE(log.endsWith(formatText(
+  EXPECT_TRUE(log.anyLineEndsWith("HardwareBuffer MemTrace Refs Print E total hardware buffer use is 4096 B"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(
       "File: hw.cpp Line :00009 allocate HardwareBuffer %p size: 4096 B  REFS: 2",
       static_cast<void*>(buffer))));
-  EXPECT_TRUE(log.endsWith("HardwareBuffer MemTrace Refs Print X"));
+  EXPECT_TRUE(log.anyLineEndsWith("HardwareBuffer MemTrace Refs Print X"));
   EXPECT_FALSE(log.contains("Native MemTrace Log Print E internal"));
   AlgorithmMemory::sRefNum.clear();
 }
@@ -192,8 +192,8 @@ TEST_F(RegistryReport, CleanLastUserReportsOk) {
   AlgorithmMemory::memTraceInit(256);
   tesk::LogPrintf::setLogStatus(0x07);
   EXPECT_EQ(AlgorithmMemory::memFinalCheck(), 0);
-  EXPECT_TRUE(log.endsWith("[memFinalCheck] sInitNumber:0"));
-  EXPECT_TRUE(log.endsWith("release memory is OK!"));
+  EXPECT_TRUE(log.anyLineEndsWith("[memFinalCheck] sInitNumber:0"));
+  EXPECT_TRUE(log.anyLineEndsWith("release memory is OK!"));
   EXPECT_FALSE(log.contains("leak"));
   AlgorithmMemory::sRefNum.clear();
   AlgorithmMemory::sGLBufferMap.clear();

@@ -9,9 +9,9 @@
 #include "ALGOGalloc.h"
 #include "ALGONativeGalloc.h"
 #include "LogPrintf.h"
-#include "LogRecorder.h"
 #include "MPXAlgoMemTrace.h"
 #include "android_standin.h"
+#include "support/log_capture.h"
 
 using tesk::AlgorithmMemory;
 using tesk::MPXAlgoMemTrace;
@@ -27,7 +27,7 @@ class TracingOff : public ::testing::Test {
     tesk::LogPrintf::setLogStatus(0x0f);
     log.clear();
   }
-  LogRecorder log;
+  vrel_test::LogCapture log;
 };
 
 TEST_F(TracingOff, RegistryOperationsDoNothing) {
@@ -56,14 +56,14 @@ TEST_F(TracingOff, RegistryOperationsDoNothing) {
   // Only the switch line is printed.
   AlgorithmMemory::mapPrint(tesk::ALGO_MEM_NATIVE);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_TRUE(log.endsWith("sDebugEnable: 0"));
+  EXPECT_TRUE(log.anyLineEndsWith("sDebugEnable: 0"));
 }
 
 TEST_F(TracingOff, OverlapCheckWorksWhateverTheSwitch) {
   unsigned char buffer[32] = {};
   EXPECT_FALSE(AlgorithmMemory::checkOverrideMemcpyAddr(buffer + 4, buffer, 0, 1, 32, 0, 1, 32, 8,
                                                         "off.cpp", 1));
-  EXPECT_TRUE(log.endsWith("override left memory :4"));
+  EXPECT_TRUE(log.anyLineEndsWith("override left memory :4"));
   EXPECT_TRUE(AlgorithmMemory::checkOverrideMemcpyAddr(buffer + 8, buffer, 0, 1, 32, 0, 1, 32, 8,
                                                        "off.cpp", 2));
 }
@@ -73,7 +73,7 @@ TEST_F(TracingOff, FinalCheckOnlyCountsDown) {
   AlgorithmMemory::sGLTextureMap[1].id = 1;  // would be a leak in a traced run
   EXPECT_EQ(AlgorithmMemory::memFinalCheck(), 0);
   EXPECT_EQ(AlgorithmMemory::sInitNumber.load(), users - 1);
-  EXPECT_TRUE(log.endsWith("[memFinalCheck] sInitNumber:" + std::to_string(users - 1)));
+  EXPECT_TRUE(log.anyLineEndsWith("[memFinalCheck] sInitNumber:" + std::to_string(users - 1)));
   EXPECT_FALSE(log.contains("release memory is OK!"));
   AlgorithmMemory::sGLTextureMap.clear();
 }
@@ -96,22 +96,22 @@ TEST_F(TracingOff, FrontEndBehavesLikeThePlatform) {
 
 TEST_F(TracingOff, ArgumentChecksStillLog) {
   EXPECT_EQ(Native::malloc(0, "off.cpp", 1), nullptr);
-  EXPECT_TRUE(log.endsWith("malloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith("malloc size:0 is error!"));
   EXPECT_EQ(Native::calloc(1, 0, "off.cpp", 2), nullptr);
-  EXPECT_TRUE(log.endsWith("calloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith("calloc size:0 is error!"));
   Native::create(nullptr, 4, "off.cpp", 3);
-  EXPECT_TRUE(log.endsWith("Native new error! Source File: off.cpp, Line Num: 3"));
+  EXPECT_TRUE(log.anyLineEndsWith("Native new error! Source File: off.cpp, Line Num: 3"));
 
   std::array<unsigned char, 8> dst{};
   const std::array<unsigned char, 8> src{1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_EQ(Native::memcpy(dst.data(), src.data(), 8, 4, 8, "off.cpp", 4), dst.data());
-  EXPECT_TRUE(log.endsWith("dstSize: 8 srcSize: 4 size:8"));
+  EXPECT_TRUE(log.anyLineEndsWith("dstSize: 8 srcSize: 4 size:8"));
   EXPECT_EQ(dst[3], 4);
   EXPECT_EQ(dst[4], 0);
 }
 
 TEST(MirroringBeforeHandOver, EveryOperationGivesZero) {
-  LogRecorder log;
+  vrel_test::LogCapture log;
   unsigned char block[16] = {};
   EXPECT_EQ(MPXAlgoMemTrace::sMPXMemEnable.load(), 0);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block, 16, "h.cpp", 1), 0u);

@@ -9,12 +9,12 @@
 #include "LogPrintf.h"
 #include "Properties.h"
 #include "android_standin.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 
-using vrel::test::LogCapture;
-using vrel::test::LoggedLine;
+using vrel_test::MaskedLogCapture;
+using vrel_test::LoggedLine;
 
 // Read during dynamic initialisation, before any test can change the mask.
 const int kMaskAtLoad = tesk::LogPrintf::logLevel();
@@ -23,7 +23,7 @@ TEST(LogMask, StartsAt0x3f) { EXPECT_EQ(kMaskAtLoad, 0x3f); }
 
 class LogPrinterTest : public testing::Test {
  protected:
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 struct RouteCase {
@@ -57,7 +57,7 @@ const RouteCase kRouteCases[] = {
 
 class LogRouteTest : public testing::TestWithParam<RouteCase> {
  protected:
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 TEST_P(LogRouteTest, WritesWhereTheMaskSays) {
@@ -68,7 +68,7 @@ TEST_P(LogRouteTest, WritesWhereTheMaskSays) {
   const std::string out = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(out, c.stdoutText);
-  const std::vector<LoggedLine> lines = capture.lines();
+  const std::vector<LoggedLine> lines = capture.entries();
   if (c.priority == 0) {
     EXPECT_TRUE(lines.empty());
   } else {
@@ -108,14 +108,14 @@ const CallSiteCase kCallSiteCases[] = {
 
 class CallSiteTest : public testing::TestWithParam<CallSiteCase> {
  protected:
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 TEST_P(CallSiteTest, LineCarriesLevelTagFileLineAndFunction) {
   const CallSiteCase& c = GetParam();
   tesk::LogPrintf::setLogStatus(0x3f);
   const int line = c.emit(5);
-  const std::vector<LoggedLine> lines = capture.lines();
+  const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].priority, c.priority);
   EXPECT_EQ(lines[0].tag, "VRELFace");
@@ -129,7 +129,7 @@ TEST_P(CallSiteTest, SingleBitMaskLetsOnlyItsLevelThrough) {
     tesk::LogPrintf::setLogStatus(other.level);
     capture.clear();
     c.emit(1);
-    EXPECT_EQ(capture.lines().size(), other.level == c.level ? 1u : 0u)
+    EXPECT_EQ(capture.entries().size(), other.level == c.level ? 1u : 0u)
         << c.label << " under mask " << other.level;
   }
 }
@@ -142,7 +142,7 @@ TEST_P(CallSiteTest, SameLineOnStdoutUnderMask255) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, std::string(c.expectedStart) + std::to_string(line) + "  " + c.function +
                      "() value=7 \n");
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CallSiteTest, testing::ValuesIn(kCallSiteCases),
@@ -165,13 +165,13 @@ TEST_F(LogPrinterTest, SuppressedCallSiteEvaluatesNothing) {
     if ((mask & 0x8) == 0) TESK_LOGD("%d", countedArgument());
     EXPECT_EQ(gEvaluations, 0) << "mask " << mask;
   }
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 
   tesk::LogPrintf::setLogStatus(0x1);
   gEvaluations = 0;
   TESK_LOGE("%d", countedArgument());
   EXPECT_EQ(gEvaluations, 1);
-  EXPECT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.entries().size(), 1u);
 }
 
 // A call site in a file without a folder part keeps its whole name.
@@ -188,7 +188,7 @@ struct TruncationCase {
 
 class LogTruncationTest : public testing::TestWithParam<TruncationCase> {
  protected:
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 TEST_P(LogTruncationTest, LineIsCutAt1023Characters) {
@@ -198,7 +198,7 @@ TEST_P(LogTruncationTest, LineIsCutAt1023Characters) {
 
   tesk::LogPrintf::setLogStatus(0x3f);
   tesk::LogPrintf::logPrint(0x1, "%s", text.c_str());
-  const std::vector<LoggedLine> lines = capture.lines();
+  const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, text.substr(0, c.expected));
 
@@ -262,7 +262,7 @@ class LogMaskPropertyTest : public testing::TestWithParam<PropertyMaskCase> {
  protected:
   void SetUp() override { vrel::standin::resetProperties(); }
   void TearDown() override { vrel::standin::resetProperties(); }
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 TEST_P(LogMaskPropertyTest, SetsMaskFromProperty) {
@@ -296,7 +296,7 @@ TEST_F(LogPrinterTest, ConcurrentLinesStayIntact) {
   }
   for (std::thread& thread : threads) thread.join();
 
-  const std::vector<LoggedLine> lines = capture.lines();
+  const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLinesPerThread));
   for (const LoggedLine& line : lines) {
     int t = -1;

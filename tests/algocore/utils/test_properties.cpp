@@ -11,12 +11,12 @@
 
 #include "Properties.h"
 #include "android_standin.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 
-using vrel::test::LogCapture;
-using vrel::test::LoggedLine;
+using vrel_test::MaskedLogCapture;
+using vrel_test::LoggedLine;
 
 constexpr const char* kKey = "vendor.test.value";
 
@@ -35,7 +35,7 @@ class PropertyTest : public testing::Test {
     }
   }
 
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 // ---- property_get ---------------------------------------------------------
@@ -96,7 +96,7 @@ class PropertyBoolTest : public PropertyTest, public testing::WithParamInterface
 TEST_P(PropertyBoolTest, JudgesText) {
   givenValue(GetParam().text);
   EXPECT_EQ(property_get_bool(kKey, kBoolDefault), GetParam().expected);
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +170,7 @@ class PropertyIntTest : public PropertyTest, public testing::WithParamInterface<
  protected:
   // Checks the information line (or its absence) written by the reading.
   void expectLogTail(const char* tail) {
-    const std::vector<LoggedLine> lines = capture.lines();
+    const std::vector<LoggedLine> lines = capture.entries();
     if (tail == nullptr) {
       EXPECT_TRUE(lines.empty());
       return;
@@ -179,7 +179,7 @@ class PropertyIntTest : public PropertyTest, public testing::WithParamInterface<
     EXPECT_EQ(lines[0].priority, 4);
     EXPECT_EQ(lines[0].text.rfind("[INFO] [TESK] [Properties.cpp] ", 0), 0u) << lines[0].text;
     EXPECT_NE(lines[0].text.find("  property_get_imax() "), std::string::npos) << lines[0].text;
-    EXPECT_TRUE(vrel::test::endsWith(lines[0].text, tail)) << lines[0].text;
+    EXPECT_TRUE(vrel_test::endsWith(lines[0].text, tail)) << lines[0].text;
   }
 };
 
@@ -230,7 +230,7 @@ TEST_F(PropertyTest, RejectedReadingIsQuietWhenInfoMasked) {
   givenValue("abc");
   tesk::LogPrintf::setLogStatus(0x1);
   EXPECT_EQ(property_get_int32(kKey, 4), 4);
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 // ---- property_set and property_list ---------------------------------------

@@ -11,12 +11,12 @@
 #include "Properties.h"
 #include "Utils.h"
 #include "android_standin.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 
-using vrel::test::LogCapture;
-using vrel::test::LoggedLine;
+using vrel_test::MaskedLogCapture;
+using vrel_test::LoggedLine;
 
 constexpr const char* kDebugKey = "vendor.camera.algo.3as.debug.enable";
 
@@ -34,7 +34,7 @@ class ScopedTimerTest : public testing::Test {
     }
   }
 
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 struct ArmingCase {
@@ -48,7 +48,7 @@ class ScopedTimerArmingTest : public ScopedTimerTest,
 TEST_P(ScopedTimerArmingTest, LogsOnlyWhenDebugIsOneOrMore) {
   setDebug(GetParam().text);
   { tesk::AutoTimeCalculater timer("scope", 1); }
-  EXPECT_EQ(capture.lines().size(), GetParam().armed ? 1u : 0u);
+  EXPECT_EQ(capture.entries().size(), GetParam().armed ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +67,7 @@ TEST_F(ScopedTimerTest, LineNamesScopeTypeAndMicroseconds) {
   }
   const int64_t after = tesk::Utils::getNowTime();
 
-  const std::vector<LoggedLine> lines = capture.lines();
+  const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].priority, 6);
   EXPECT_EQ(lines[0].tag, "VRELFace");
@@ -97,18 +97,18 @@ TEST_F(ScopedTimerTest, PropertyChangeDuringScopeHasNoEffect) {
     tesk::AutoTimeCalculater timer("late", 0);
     setDebug("1");
   }
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
   {
     tesk::AutoTimeCalculater timer("early", 0);
     setDebug("0");
   }
-  EXPECT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.entries().size(), 1u);
 }
 
 TEST_F(ScopedTimerTest, NullNameWritesNothing) {
   setDebug("1");
   { tesk::AutoTimeCalculater timer(nullptr, 2); }
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 // The line is an error line: errors-only lets it through, a mask without
@@ -117,11 +117,11 @@ TEST_F(ScopedTimerTest, LineFollowsTheErrorBit) {
   setDebug("1");
   tesk::LogPrintf::setLogStatus(0x1);
   { tesk::AutoTimeCalculater timer("errorsOnly", 0); }
-  EXPECT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.entries().size(), 1u);
   capture.clear();
   tesk::LogPrintf::setLogStatus(0x3E);
   { tesk::AutoTimeCalculater timer("noErrorBit", 0); }
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 }  // namespace

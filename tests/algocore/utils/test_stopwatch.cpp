@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "Utils.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 
-using vrel::test::LogCapture;
-using vrel::test::LoggedLine;
+using vrel_test::MaskedLogCapture;
+using vrel_test::LoggedLine;
 
 void sleepMicros(int64_t us) { usleep(static_cast<useconds_t>(us)); }
 
@@ -60,13 +60,13 @@ class StopwatchTest : public testing::Test {
   void SetUp() override { tesk::LogPrintf::setLogStatus(0x3f); }
 
   TimeLine onlyTimeLine() {
-    const std::vector<LoggedLine> lines = capture.lines();
+    const std::vector<LoggedLine> lines = capture.entries();
     EXPECT_EQ(lines.size(), 1u);
     capture.clear();
     return lines.empty() ? TimeLine{} : parseTimeLine(lines[0]);
   }
 
-  LogCapture capture;
+  MaskedLogCapture capture;
 };
 
 TEST_F(StopwatchTest, NowIsMonotonicMicroseconds) {
@@ -135,7 +135,7 @@ TEST_F(StopwatchTest, LapsMeasureFromPreviousLap) {
   watch.getProcessTime("lap2");
   const int64_t after = tesk::Utils::getNowTime();
 
-  const std::vector<LoggedLine> lines = capture.lines();
+  const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), 2u);
   const TimeLine first = parseTimeLine(lines[0]);
   const TimeLine second = parseTimeLine(lines[1]);
@@ -165,7 +165,7 @@ TEST_F(StopwatchTest, LinesAreInformationLevel) {
   watch.startProcessTime();
   watch.endProcessTime("quiet");
   watch.getProcessTime("quiet");
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 // Counts of "run <name> fps is : <n> " lines, in order.
@@ -177,7 +177,7 @@ std::vector<int> fpsCounts(const std::vector<LoggedLine>& lines, const char* nam
     const size_t at = line.text.find(marker);
     EXPECT_NE(at, std::string::npos) << line.text;
     if (at == std::string::npos) continue;
-    EXPECT_TRUE(vrel::test::endsWith(line.text, " ")) << line.text;
+    EXPECT_TRUE(vrel_test::endsWith(line.text, " ")) << line.text;
     counts.push_back(std::atoi(line.text.c_str() + at + marker.size()));
   }
   return counts;
@@ -187,7 +187,7 @@ std::vector<int> fpsCounts(const std::vector<LoggedLine>& lines, const char* nam
 TEST_F(StopwatchTest, FirstRateCallOnFreshStopwatchReportsZero) {
   tesk::Utils watch;
   watch.printfFPS("cam");
-  EXPECT_EQ(fpsCounts(capture.lines(), "cam"), std::vector<int>{0});
+  EXPECT_EQ(fpsCounts(capture.entries(), "cam"), std::vector<int>{0});
 }
 
 // Calls a few milliseconds apart stay within one window; the call after a
@@ -200,7 +200,7 @@ TEST_F(StopwatchTest, RateCountsCallsOfOneSecond) {
     sleepMicros(2000);
     watch.printfFPS("cam");
   }
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 
   sleepMicros(1050000);
   watch.printfFPS("cam");  // closes the first window: 5
@@ -210,7 +210,7 @@ TEST_F(StopwatchTest, RateCountsCallsOfOneSecond) {
   watch.printfFPS("cam");
   sleepMicros(1050000);
   watch.printfFPS("cam");  // closes the window opened by reset: 1
-  EXPECT_EQ(fpsCounts(capture.lines(), "cam"), (std::vector<int>{5, 1}));
+  EXPECT_EQ(fpsCounts(capture.entries(), "cam"), (std::vector<int>{5, 1}));
 }
 
 struct ZoneCase {
@@ -278,10 +278,10 @@ INSTANTIATE_TEST_SUITE_P(Zones, FormatTimeTest,
                          });
 
 TEST(FormatTime, NullBufferIsIgnored) {
-  LogCapture capture;
+  MaskedLogCapture capture;
   tesk::LogPrintf::setLogStatus(0x3f);
   tesk::Utils::getNowFormatTime(nullptr);
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(capture.entries().empty());
 }
 
 TEST(ProcessHelpers, PidAndThreadHandle) {

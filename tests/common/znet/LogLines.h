@@ -6,32 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "LogPrintf.h"
-#include "android_standin.h"
+#include "support/log_capture.h"
 
-class LogLines {
+class LogLines : public vrel_test::MaskedLogCapture {
  public:
-  explicit LogLines(int mask = 0x0f) : mSavedMask(tesk::LogPrintf::logLevel()) {
-    tesk::LogPrintf::setLogStatus(mask);
-    vrel::standin::setLogQuiet(true);
-    vrel::standin::setLogCapture(
-        [this](int, const char*, const char* text) { mLines.emplace_back(text); });
-  }
-  ~LogLines() {
-    vrel::standin::setLogCapture({});
-    vrel::standin::setLogQuiet(false);
-    tesk::LogPrintf::setLogStatus(mSavedMask);
-  }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  const std::vector<std::string>& lines() const { return mLines; }
-  void clear() { mLines.clear(); }
+  explicit LogLines(int mask = 0x0f) : MaskedLogCapture(mask) {}
 
   // Every line as "<level> <message>", e.g. "[DEBUG] Uninit the ZNET runtime.".
   std::vector<std::string> sequence() const {
     std::vector<std::string> shortened;
-    for (const std::string& line : mLines) {
+    for (const std::string& line : lines()) {
       const size_t level = line.find(' ');
       const size_t call = line.find("() ");
       if (level == std::string::npos || call == std::string::npos) {
@@ -47,7 +31,7 @@ class LogLines {
   // and including "function() " removed.
   std::vector<std::string> messages(const std::string& level) const {
     std::vector<std::string> selected;
-    for (const std::string& line : mLines) {
+    for (const std::string& line : lines()) {
       if (line.rfind(level + " ", 0) != 0) continue;
       const size_t call = line.find("() ");
       selected.push_back(call == std::string::npos ? line : line.substr(call + 3));
@@ -69,8 +53,4 @@ class LogLines {
     }
     return true;
   }
-
- private:
-  int mSavedMask;
-  std::vector<std::string> mLines;
 };

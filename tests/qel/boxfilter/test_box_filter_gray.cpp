@@ -12,34 +12,22 @@
 
 #include "qel/core/dispatch_control.h"
 #include "qel/extension/neon/boxFilter.h"
+#include "reflect_index.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 using qel::BorderType;
 namespace common = qel_extension::neon::internal_boxFilter_v00;
 
-constexpr uint8_t kGuard = 0xCD;
-
-std::vector<uint8_t> noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  uint32_t s = seed * 747796405u + 2891336453u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
-  return v;
-}
+using vrel_test::kGuard;
+using vrel_test::noise;
+using box_test::reflect;
 
 int boxFilter(const uint8_t* src, uint8_t* dst, int w, int h, int srcStride, int dstStride,
               int radius, int reserved = 0) {
   return qel_extension::neon::boxFilter_v00<unsigned char, BorderType::REFLECT_101, true>(
       src, dst, w, h, srcStride, dstStride, radius, reserved);
-}
-
-int reflect(int i, int n) {
-  if (n == 1) return 0;
-  while (i < 0 || i >= n) i = i < 0 ? -i : 2 * n - 2 - i;
-  return i;
 }
 
 // The window rule, summed pixel by pixel.

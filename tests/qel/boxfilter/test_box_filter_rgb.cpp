@@ -7,30 +7,17 @@
 #include <vector>
 
 #include "qel/neon/imgproc/boxFilter.h"
+#include "reflect_index.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 using qel::BorderType;
 namespace impl = qel::neon::imgproc::internal_boxFilter_v01;
 
-constexpr uint8_t kGuard = 0xCD;
-
-std::vector<uint8_t> noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  uint32_t s = seed * 747796405u + 2891336453u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
-  return v;
-}
-
-// Reflect-101, applied until the index is inside.
-int reflect(int i, int n) {
-  if (n == 1) return 0;
-  while (i < 0 || i >= n) i = i < 0 ? -i : 2 * n - 2 - i;
-  return i;
-}
+using vrel_test::kGuard;
+using vrel_test::noise;
+using box_test::reflect;
 
 // One output row of the K x K mean, rounded to nearest, read from `img`.
 std::vector<uint8_t> referenceRow(const uint8_t* img, int w, int h, int stride, int k, int y) {

@@ -10,23 +10,15 @@
 #include <vector>
 
 #include "qel/neon/imgproc/alphaFusion.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 using qel::neon::imgproc::alphaFusion_v01;
 namespace impl = qel::neon::imgproc::internal_alphaFusion_v01;
 
-constexpr uint8_t kGuard = 0xCD;
-
-std::vector<uint8_t> noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  uint32_t s = seed * 747796405u + 2891336453u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
-  return v;
-}
+using vrel_test::kGuard;
+using vrel_test::noise;
 
 uint8_t blend(int a, uint8_t s1, uint8_t s2) {
   return static_cast<uint8_t>((a * s1 + (128 - a) * s2 + 64) >> 7);

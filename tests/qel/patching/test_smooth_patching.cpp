@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "qel/cpp/imgproc/smoothPatching.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 namespace impl = qel::cpp::imgproc::internal_smoothPatching_v01;
 using impl::SmoothPatchingTables;
 
-constexpr uint8_t kGuard = 0xCD;
+using vrel_test::kGuard;
+using vrel_test::noise;
 
 int patchImage(int ch, const uint8_t* patch, uint8_t* dst, int W, int H, int DW, int DH,
                int patchStride, int dstStride, int x, int y, int n) {
@@ -26,16 +28,6 @@ int patchImage(int ch, const uint8_t* patch, uint8_t* dst, int W, int H, int DW,
   }
   return smoothPatching_v01<unsigned char, unsigned char, 4, 1, false, SmoothPatchingMode::FEATHER,
                             8, 8>(patch, dst, W, H, DW, DH, patchStride, dstStride, x, y, n);
-}
-
-std::vector<uint8_t> noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  uint32_t s = seed * 747796405u + 2891336453u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
-  return v;
 }
 
 TEST(SmoothPatchingTables, RoundedReciprocalEntries) {

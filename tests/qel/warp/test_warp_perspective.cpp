@@ -9,23 +9,15 @@
 #include <vector>
 
 #include "qel/cpp/imgproc/warpPerspective.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 using qel::cpp::imgproc::warpPerspective_v00;
 
-constexpr uint8_t kGuard = 0xCD;
+using vrel_test::kGuard;
+using vrel_test::noise;
 const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-std::vector<uint8_t> noise(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  uint32_t s = seed * 747796405u + 2891336453u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
-  return v;
-}
 
 TEST(WarpPerspective, IdentityCopiesAndFillsBeyondTheSourceWithBorder) {
   const int sw = 21, sh = 13, dw = 30, dh = 18;
