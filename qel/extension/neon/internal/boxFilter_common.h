@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "qel/neon/imgproc/internal/boxFilter_reflect_v01.h"
 #include "qel_neon.h"
 
 namespace qel_extension::neon::internal_boxFilter_v00 {
@@ -16,15 +17,8 @@ namespace qel_extension::neon::internal_boxFilter_v00 {
 constexpr int kMaxRadius = 127;
 
 // An index outside [0, n) reflected until it lies inside (period 2n - 2);
-// every index maps to 0 when n = 1.
-inline int reflect101(int i, int n) {
-  if (n <= 1) return 0;
-  if (i >= 0 && i < n) return i;
-  const int period = 2 * n - 2;
-  int m = i % period;
-  if (m < 0) m += period;
-  return m < n ? m : period - m;
-}
+// every index maps to 0 when n = 1. The three-channel filters use the same rule.
+using qel::neon::imgproc::internal_boxFilter_v01::reflect101;
 
 // The float nearest 1 / (2r + 1)^2.
 inline float windowReciprocal(int radius) {
