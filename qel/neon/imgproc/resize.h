@@ -42,7 +42,5 @@ int resize_v01(const SrcT* src, DstT* dst, int srcW, int srcH, int dstW, int dst
 
 // The modes. Each header specialises ResizeFront for what it serves.
 #include "qel/neon/imgproc/resize_bilinear.h"
-#include "qel/neon/imgproc/resize_bicubic.h"
-#if __has_include("qel/neon/imgproc/resize_area.h")
 #include "qel/neon/imgproc/resize_area.h"
-#endif
+#include "qel/neon/imgproc/resize_bicubic.h"
