@@ -49,7 +49,8 @@ inline bool byteRangesIntersect(const void* a, size_t aBytes, const void* b, siz
 // Whether a (normalised, positive) stride holds a row of width * channels
 // bytes, compared as unsigned numbers.
 inline bool strideHoldsRow(int stride, int width, int channels) {
-  return static_cast<unsigned>(stride) >= static_cast<unsigned>(width) * static_cast<unsigned>(channels);
+  const unsigned rowBytes = static_cast<unsigned>(width) * static_cast<unsigned>(channels);
+  return static_cast<unsigned>(stride) >= rowBytes;
 }
 
 inline bool sizesArePositive(int srcW, int srcH, int dstW, int dstH) {

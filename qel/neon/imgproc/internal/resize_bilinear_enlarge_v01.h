@@ -74,7 +74,9 @@ struct ResizeBilinearScale<T, Channels, A, Zero, Flag, M, 1> {
       resizeBorderSimdImplementation(row, out, k);
     }
     resizeBorderScalarImplementation(row, out, srcW, std::max(k, 1), srcW);
-    for (int r = 1; r < count; ++r) std::memcpy(out + static_cast<ptrdiff_t>(r) * dstStride, out, rowBytes);
+    for (int r = 1; r < count; ++r) {
+      std::memcpy(out + static_cast<ptrdiff_t>(r) * dstStride, out, rowBytes);
+    }
   }
 
   // Source pixels [k, k + kPixels) of one row to their M * kPixels outputs;
@@ -90,7 +92,9 @@ struct ResizeBilinearScale<T, Channels, A, Zero, Flag, M, 1> {
                                                int k1) {
     for (int k = k0; k < k1; ++k) {
       for (int p = 0; p < M; ++p) {
-        for (int c = 0; c < Channels; ++c) out[Channels * (M * k + p) + c] = resamplePixel(row, srcW, k, p, c);
+        for (int c = 0; c < Channels; ++c) {
+          out[Channels * (M * k + p) + c] = resamplePixel(row, srcW, k, p, c);
+        }
       }
     }
   }
@@ -131,8 +135,8 @@ struct ResizeBilinearScale<T, Channels, A, Zero, Flag, M, 1> {
       for (int k = k0; k < k1; ++k) {
         for (int p = 0; p < M; ++p) {
           for (int c = 0; c < Channels; ++c) {
-            line[Channels * (M * k + p) + c] =
-                blendTaps(resamplePixel(upper, srcW, k, p, c), resamplePixel(lower, srcW, k, p, c), v);
+            line[Channels * (M * k + p) + c] = blendTaps(resamplePixel(upper, srcW, k, p, c),
+                                                         resamplePixel(lower, srcW, k, p, c), v);
           }
         }
       }

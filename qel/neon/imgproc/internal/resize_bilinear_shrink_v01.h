@@ -18,7 +18,9 @@
 
 namespace qel::neon::imgproc::internal_resize_v01 {
 
-inline uint8_t roundedMean(unsigned a, unsigned b) { return static_cast<uint8_t>((a + b + 1) >> 1); }
+inline uint8_t roundedMean(unsigned a, unsigned b) {
+  return static_cast<uint8_t>((a + b + 1) >> 1);
+}
 
 // Averages of the tap pairs (first, first + 1) at first = Factor * x + Offset,
 // on two source rows, then of the two row results. Factor 2 with offset 0 is

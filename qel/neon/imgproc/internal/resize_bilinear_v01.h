@@ -46,9 +46,9 @@ struct BilinearSelector {
   template <int Num, int Den>
   using Scale = ResizeBilinearScale<unsigned char, Channels, 1, 0, false, Num, Den>;
   template <int Factor>
-  using ShrinkPowerOf2 =
-      ResizeBilinearShrinkPowerOf2<0, false,
-                                   ResizeBilinearShrinkPowerOf2Traits<unsigned char, Channels, 1, Factor>>;
+  using ShrinkTraits = ResizeBilinearShrinkPowerOf2Traits<unsigned char, Channels, 1, Factor>;
+  template <int Factor>
+  using ShrinkPowerOf2 = ResizeBilinearShrinkPowerOf2<0, false, ShrinkTraits<Factor>>;
 
   // Sizes at least 1, positive strides, separate buffers. Returns 0.
   static int resize(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, int dstH,
