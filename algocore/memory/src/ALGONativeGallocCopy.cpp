@@ -30,29 +30,37 @@ void logOutOfMemory(void* dst, const void* src, unsigned long size, const char* 
             nameOrEmpty(file), line, dst, src, size);
 }
 
-void* copyChecked(void* dst, const void* src, bool checkSource, unsigned long size,
-                  const char* file, int line) {
+// The copies refuse null pointers and an empty size, logging the arguments.
+bool copyArgumentsUsable(void* dst, const void* src, unsigned long size, const char* file,
+                         int line) {
   if (dst == nullptr || src == nullptr || size == 0) {
     logCopyArguments(dst, src, size, file, line);
-    return nullptr;
+    return false;
   }
-  if (AlgorithmMemory::tracing()) {
-    if (!sideInside(dst, size, file, line)) logOutOfMemory(dst, src, size, file, line);
-    if (checkSource && !sideInside(src, size, file, line)) logOutOfMemory(dst, src, size, file, line);
-  }
+  return true;
+}
+
+// Range checks of the copied span on the destination and, when asked, on the
+// source; each failure is logged.
+void checkCopiedSpan(void* dst, const void* src, bool checkSource, unsigned long size,
+                     const char* file, int line) {
+  if (!sideInside(dst, size, file, line)) logOutOfMemory(dst, src, size, file, line);
+  if (checkSource && !sideInside(src, size, file, line)) logOutOfMemory(dst, src, size, file, line);
+}
+
+void* copyChecked(void* dst, const void* src, bool checkSource, unsigned long size,
+                  const char* file, int line) {
+  if (!copyArgumentsUsable(dst, src, size, file, line)) return nullptr;
+  if (AlgorithmMemory::tracing()) checkCopiedSpan(dst, src, checkSource, size, file, line);
   std::memmove(dst, src, size);
   return dst;
 }
 
 void* copyClipped(void* dst, const void* src, bool checkSource, unsigned long dstSize,
                   unsigned long srcSize, unsigned long size, const char* file, int line) {
-  if (dst == nullptr || src == nullptr || size == 0) {
-    logCopyArguments(dst, src, size, file, line);
-    return nullptr;
-  }
+  if (!copyArgumentsUsable(dst, src, size, file, line)) return nullptr;
   if (AlgorithmMemory::tracing()) {
-    if (!sideInside(dst, size, file, line)) logOutOfMemory(dst, src, size, file, line);
-    if (checkSource && !sideInside(src, size, file, line)) logOutOfMemory(dst, src, size, file, line);
+    checkCopiedSpan(dst, src, checkSource, size, file, line);
     if (!sideInside(dst, dstSize, file, line)) logOutOfMemory(dst, src, size, file, line);
     if (checkSource && !sideInside(src, srcSize, file, line)) {
       logOutOfMemory(dst, src, size, file, line);
@@ -134,10 +142,7 @@ void* Native::memncpy(void* dst, const void* src, unsigned long dstOffset,
                       unsigned long dstElementSize, unsigned long dstSize,
                       unsigned long srcOffset, unsigned long srcElementSize,
                       unsigned long srcSize, unsigned long size, const char* file, int line) {
-  if (dst == nullptr || src == nullptr || size == 0) {
-    logCopyArguments(dst, src, size, file, line);
-    return nullptr;
-  }
+  if (!copyArgumentsUsable(dst, src, size, file, line)) return nullptr;
   void* source = const_cast<void*>(src);
   if (AlgorithmMemory::tracing()) {
     if (!AlgorithmMemory::checkMemcpyAddr(dst, dstOffset, dstElementSize, size, file, line)) {
