@@ -2,13 +2,8 @@
 
 namespace qel::neon::imgproc::internal_resize_v01 {
 
-template struct ResizeAreaDispatch<
-    internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>,
-    ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>,
-    internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>,
-    TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>,
-    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float,
-                                                  0, false>,
-    false>;
+template struct ResizeAreaDispatch<area_dispatch3::Nearest, area_dispatch3::AreaMantle,
+                                   area_dispatch3::Averaging, area_dispatch3::TrueAreaMantle,
+                                   area_dispatch3::PortableArea, false>;
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

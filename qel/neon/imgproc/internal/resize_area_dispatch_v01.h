@@ -82,23 +82,27 @@ struct ResizeAreaDispatch {
   }
 };
 
-// The chooser of the three-channel area front.
-using AreaDispatch3 = ResizeAreaDispatch<
-    internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>,
-    ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>,
-    internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>,
-    TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>,
+// The five engines of the three-channel chooser, named once for the alias and
+// for the instantiation compiled in resize_area_dispatch_v01.cpp.
+namespace area_dispatch3 {
+using Nearest =
+    internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>;
+using AreaMantle = ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>;
+using Averaging = internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>;
+using TrueAreaMantle = TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>;
+using PortableArea =
     cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float,
-                                                  0, false>,
-    false>;
+                                                  0, false>;
+}  // namespace area_dispatch3
 
-extern template struct ResizeAreaDispatch<
-    internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>,
-    ResizeBilinearMantle<ResizeBilinearFlex<unsigned char, 3, 1, 0, false>>,
-    internal_averageUxV_v01::averageUxV_v01<unsigned char, 3, 1, 0, false>,
-    TrueResizeAreaMantle<unsigned char, 3, 1, 0, false>,
-    cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float,
-                                                  0, false>,
-    false>;
+// The chooser of the three-channel area front.
+using AreaDispatch3 =
+    ResizeAreaDispatch<area_dispatch3::Nearest, area_dispatch3::AreaMantle,
+                       area_dispatch3::Averaging, area_dispatch3::TrueAreaMantle,
+                       area_dispatch3::PortableArea, false>;
+
+extern template struct ResizeAreaDispatch<area_dispatch3::Nearest, area_dispatch3::AreaMantle,
+                                          area_dispatch3::Averaging, area_dispatch3::TrueAreaMantle,
+                                          area_dispatch3::PortableArea, false>;
 
 }  // namespace qel::neon::imgproc::internal_resize_v01
