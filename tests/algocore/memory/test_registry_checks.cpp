@@ -46,6 +46,16 @@ class MemcpyAddrCheck : public RegistryChecks, public ::testing::WithParamInterf
     if (where == -2) return mUntraced;
     return mBlock + where;
   }
+
+  // Nothing logged without a tail; with one, a single line that ends with it.
+  void expectLogged(const char* tail) {
+    if (tail == nullptr) {
+      EXPECT_EQ(log.size(), 0u);
+    } else {
+      EXPECT_EQ(log.size(), 1u);
+      EXPECT_TRUE(log.anyLineEndsWith(tail)) << (log.size() ? log.lines()[0] : std::string());
+    }
+  }
 };
 
 TEST_P(MemcpyAddrCheck, Table) {
@@ -53,12 +63,7 @@ TEST_P(MemcpyAddrCheck, Table) {
   EXPECT_EQ(AlgorithmMemory::checkMemcpyAddr(pointer(c.where), c.offset, c.elementSize, c.size,
                                              "copy.cpp", 9),
             c.pass);
-  if (c.tail == nullptr) {
-    EXPECT_EQ(log.size(), 0u);
-  } else {
-    EXPECT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
-  }
+  expectLogged(c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,12 +89,7 @@ TEST_P(MapCheck, Table) {
   EXPECT_EQ(AlgorithmMemory::mapCheck(pointer(c.where), c.offset, c.elementSize, c.size,
                                       "get.cpp", 8),
             c.pass);
-  if (c.tail == nullptr) {
-    EXPECT_EQ(log.size(), 0u);
-  } else {
-    EXPECT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines()[0] : std::string());
-  }
+  expectLogged(c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
