@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace area_test {
 
 constexpr uint8_t kSentinel = 0xA5;
 constexpr int kChannels = 3;
+
+// Source and destination sizes of one table case, printed "WxH->WxH".
+struct SizePair {
+  int srcW, srcH, dstW, dstH;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const SizePair& c) {
+  return os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
+}
 
 class Image {
  public:

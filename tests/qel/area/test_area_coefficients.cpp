@@ -95,13 +95,7 @@ Image reference(const Image& src, int dstW, int dstH) {
   return dst;
 }
 
-struct SizeCase {
-  int srcW, srcH, dstW, dstH;
-};
-
-std::ostream& operator<<(std::ostream& os, const SizeCase& c) {
-  return os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
-}
+using SizeCase = area_test::SizePair;
 
 class AreaGenericBody : public ::testing::TestWithParam<SizeCase> {};
 

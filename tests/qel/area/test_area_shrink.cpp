@@ -82,13 +82,7 @@ Image shrink(const Image& src, int dstW, int dstH) {
   return dst;
 }
 
-struct UniformCase {
-  int srcW, srcH, dstW, dstH;
-};
-
-std::ostream& operator<<(std::ostream& os, const UniformCase& c) {
-  return os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
-}
+using UniformCase = area_test::SizePair;
 
 class AreaShrinkUniform : public ::testing::TestWithParam<UniformCase> {};
 

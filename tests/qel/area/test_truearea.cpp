@@ -161,13 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Footprints that single-precision rounding gives one whole pixel more than
 // floor(scale): every covered pixel still counts, so white stays (nearly) white.
-struct ExtraPixelCase {
-  int srcW, srcH, dstW, dstH;
-};
-
-std::ostream& operator<<(std::ostream& os, const ExtraPixelCase& c) {
-  return os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
-}
+using ExtraPixelCase = area_test::SizePair;
 
 class TrueAreaExtraWholePixel : public ::testing::TestWithParam<ExtraPixelCase> {};
 
