@@ -5,21 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DlTrace.h"
 #include "LogLines.h"
+#include "ModelFolderTest.h"
 #include "ZnetStandinControl.h"
 #include "znet_standin.h"
 
-class AdapterFixture : public ::testing::Test {
+class AdapterFixture : public ModelFolderTest {
  protected:
   void SetUp() override {
     if (control.loaded()) control.reset();
-    folder = znet_standin::makeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
+    ASSERT_NO_FATAL_FAILURE(makeFolder());
     dltrace::observe(&control);
     dltrace::clear();
     logs.clear();
@@ -31,13 +30,7 @@ class AdapterFixture : public ::testing::Test {
       EXPECT_EQ(control.liveObjects(), 0);
       control.reset();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  std::string model(const std::string& body, const std::string& name = "model.bin") {
-    return znet_standin::writeModelFile(folder, name,
-                                        std::string(ZNET_STANDIN_MODEL_HEADER) + "\n" + body);
+    removeFolder();
   }
 
   static std::vector<std::string> namesOf(const std::vector<dltrace::Call>& calls) {
@@ -47,6 +40,5 @@ class AdapterFixture : public ::testing::Test {
   }
 
   znet_standin::StandinControl control;
-  std::string folder;
   LogLines logs;
 };

@@ -6,22 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ModelFolderTest.h"
 #include "ZnetStandinControl.h"
 #include "common/znet/ZnetRuntime.h"
 #include "znet_standin.h"
 
-class StandinFixture : public ::testing::Test {
+class StandinFixture : public ModelFolderTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(control.loaded()) << control.loadError();
     control.reset();
-    folder = znet_standin::makeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
+    ASSERT_NO_FATAL_FAILURE(makeFolder());
     createInterpreter =
         reinterpret_cast<ZNET::CreateInterpreterFn>(control.symbol("CreateInterpreter"));
     createInput = reinterpret_cast<ZNET::CreateTensorFn>(control.symbol("CreateInputTensor"));
@@ -31,14 +30,7 @@ class StandinFixture : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(control.liveObjects(), 0);
     control.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  // A model file holding the header line and then body.
-  std::string model(const std::string& body, const std::string& name = "model.bin") {
-    return znet_standin::writeModelFile(folder, name,
-                                        std::string(ZNET_STANDIN_MODEL_HEADER) + "\n" + body);
+    removeFolder();
   }
 
   std::unique_ptr<ZNET::Interpreter> interpreter() {
@@ -77,7 +69,6 @@ class StandinFixture : public ::testing::Test {
   }
 
   znet_standin::StandinControl control;
-  std::string folder;
   ZNET::CreateInterpreterFn createInterpreter = nullptr;
   ZNET::CreateTensorFn createInput = nullptr;
   ZNET::CreateTensorFn createOutput = nullptr;
