@@ -11,31 +11,19 @@
 
 #include "Properties.h"
 #include "android_standin.h"
+#include "property_store_test.h"
 #include "support/log_capture.h"
 
 namespace {
 
-using vrel_test::MaskedLogCapture;
 using vrel_test::LoggedLine;
 
 constexpr const char* kKey = "vendor.test.value";
 
-class PropertyTest : public testing::Test {
+class PropertyTest : public PropertyStoreTest {
  protected:
-  void SetUp() override {
-    vrel::standin::resetProperties();
-    tesk::LogPrintf::setLogStatus(0x3f);
-  }
-  void TearDown() override { vrel::standin::resetProperties(); }
-
   // Sets kKey to text, or leaves it absent for a null text.
-  static void givenValue(const char* text) {
-    if (text != nullptr) {
-      ASSERT_EQ(property_set(kKey, text), 0);
-    }
-  }
-
-  MaskedLogCapture capture;
+  static void givenValue(const char* text) { givenProperty(kKey, text); }
 };
 
 // ---- property_get ---------------------------------------------------------

@@ -11,30 +11,18 @@
 #include "Properties.h"
 #include "Utils.h"
 #include "android_standin.h"
+#include "property_store_test.h"
 #include "support/log_capture.h"
 
 namespace {
 
-using vrel_test::MaskedLogCapture;
 using vrel_test::LoggedLine;
 
 constexpr const char* kDebugKey = "vendor.camera.algo.3as.debug.enable";
 
-class ScopedTimerTest : public testing::Test {
+class ScopedTimerTest : public PropertyStoreTest {
  protected:
-  void SetUp() override {
-    vrel::standin::resetProperties();
-    tesk::LogPrintf::setLogStatus(0x3f);
-  }
-  void TearDown() override { vrel::standin::resetProperties(); }
-
-  static void setDebug(const char* text) {
-    if (text != nullptr) {
-      ASSERT_EQ(property_set(kDebugKey, text), 0);
-    }
-  }
-
-  MaskedLogCapture capture;
+  static void setDebug(const char* text) { givenProperty(kDebugKey, text); }
 };
 
 struct ArmingCase {
