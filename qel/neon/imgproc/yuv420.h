@@ -33,6 +33,11 @@ inline bool resolveStride(int& stride, int64_t packed) {
   return static_cast<int64_t>(stride) >= packed;
 }
 
+// The first check of every front: three buffers and a size of at least 1 x 1.
+inline bool buffersAndSizeGiven(const void* a, const void* b, const void* c, int w, int h) {
+  return a != nullptr && b != nullptr && c != nullptr && w >= 1 && h >= 1;
+}
+
 inline bool bothEven(int w, int h) { return (w % 2) == 0 && (h % 2) == 0; }
 
 inline int64_t evenFloor(int w) { return static_cast<int64_t>(w) & ~static_cast<int64_t>(1); }
@@ -40,9 +45,7 @@ inline int64_t evenFloor(int w) { return static_cast<int64_t>(w) & ~static_cast<
 // Checks of the NV21 -> RGB(A) fronts; on success the strides are resolved.
 inline int checkYuvToRgb(const void* y, const void* uv, const void* dst, int w, int h,
                          int& yStride, int& uvStride, int& dstStride, int dstChannels) {
-  if (y == nullptr || uv == nullptr || dst == nullptr || w < 1 || h < 1) {
-    return SDK_INVALID_ARGUMENT_ERR;
-  }
+  if (!buffersAndSizeGiven(y, uv, dst, w, h)) return SDK_INVALID_ARGUMENT_ERR;
   if (!bothEven(w, h)) return SDK_ERR_UNSUPPORT;
   if (!resolveStride(yStride, w) || !resolveStride(uvStride, evenFloor(w)) ||
       !resolveStride(dstStride, static_cast<int64_t>(dstChannels) * w)) {
@@ -62,9 +65,7 @@ inline int rgb_to_yuv420_v01(const SrcT* src, DstT* yDst, DstT* uvDst, int w, in
                              int srcStride, int yStride, int uvStride,
                              const float* coeffs = nullptr) {
   using namespace internal_yuv_front;
-  if (src == nullptr || yDst == nullptr || uvDst == nullptr || w < 1 || h < 1) {
-    return SDK_INVALID_ARGUMENT_ERR;
-  }
+  if (!buffersAndSizeGiven(src, yDst, uvDst, w, h)) return SDK_INVALID_ARGUMENT_ERR;
   if (!resolveStride(srcStride, static_cast<int64_t>(SrcChannels) * w) ||
       !resolveStride(yStride, w) || !resolveStride(uvStride, evenFloor(w))) {
     return SDK_INVALID_ARGUMENT_ERR;
