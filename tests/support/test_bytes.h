@@ -1,5 +1,6 @@
 // Byte contents for test buffers: a guard value for the bytes a kernel must
-// not write, pseudo-random noise and a counting pattern.
+// not write and the check that they still hold it, pseudo-random noise and a
+// counting pattern.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,18 @@ inline std::vector<uint8_t> noise(size_t n, uint32_t seed) {
     b = static_cast<uint8_t>(s >> 24);
   }
   return v;
+}
+
+// Whether every byte of a strided buffer outside its payload (the first
+// rowBytes bytes of each of `rows` rows at `stride`) still holds `guard`.
+inline bool guardsIntact(const std::vector<uint8_t>& bytes, int rowBytes, int rows, int stride,
+                         uint8_t guard) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const size_t r = i / stride, x = i % stride;
+    const bool payload = r < static_cast<size_t>(rows) && x < static_cast<size_t>(rowBytes);
+    if (!payload && bytes[i] != guard) return false;
+  }
+  return true;
 }
 
 // Bytes 0, 7, 14, ... offset by `seed`, wrapping at 256.

@@ -11,6 +11,7 @@
 
 #include "qel/cpp/imgproc/internal/resize_bicubic_v01.h"
 #include "qel/neon/imgproc/internal/resize_bicubic_v01.h"
+#include "support/test_bytes.h"
 
 namespace bicubic_test {
 
@@ -40,14 +41,7 @@ struct Image {
   unsigned char& at(int x, int y) { return bytes[static_cast<size_t>(y) * stride + x]; }
   unsigned char at(int x, int y) const { return bytes[static_cast<size_t>(y) * stride + x]; }
 
-  bool guardsIntact() const {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const size_t y = i / stride, x = i % stride;
-      const bool pixel = y < static_cast<size_t>(h) && x < static_cast<size_t>(w);
-      if (!pixel && bytes[i] != kGuard) return false;
-    }
-    return true;
-  }
+  bool guardsIntact() const { return vrel_test::guardsIntact(bytes, w, h, stride, kGuard); }
 
   bool samePixels(const Image& o) const {
     for (int y = 0; y < h; ++y) {

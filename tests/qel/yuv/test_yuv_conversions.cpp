@@ -12,6 +12,7 @@
 
 #include "SdkStatus.h"
 #include "qel/neon/imgproc/yuv420.h"
+#include "support/test_bytes.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ struct Plane {
 
   // Every byte outside the rows' payload still holds the guard value.
   bool guardsIntact() const {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const size_t r = i / stride, x = i % stride;
-      const bool payload = r < static_cast<size_t>(rows) && x < static_cast<size_t>(rowBytes);
-      if (!payload && bytes[i] != kGuard) return false;
-    }
-    return true;
+    return vrel_test::guardsIntact(bytes, rowBytes, rows, stride, kGuard);
   }
 };
 
