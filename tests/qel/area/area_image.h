@@ -4,6 +4,8 @@
 // after the last pixel) so that the sanitizer build catches over-reads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +113,18 @@ inline Image tightSource(int width, int height, int stride, uint32_t seed) {
   Image image(width, height, stride, 0);
   image.fillRandom(seed);
   return image;
+}
+
+// A kernel body without a result, in the argument order of the resize kernels.
+using Body = void (*)(const unsigned char*, unsigned char*, int, int, int, int, int, int);
+
+// Runs `body` from `src` into a fresh destination image and checks that it
+// wrote nothing outside the destination pixels.
+inline Image run(Body body, const Image& src, int dstW, int dstH, int dstStride = 0) {
+  Image dst(dstW, dstH, dstStride);
+  body(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(), dst.stride());
+  EXPECT_TRUE(dst.outsideUntouched());
+  return dst;
 }
 
 }  // namespace area_test

@@ -18,14 +18,8 @@ using area_test::Image;
 namespace ac = qel::neon::imgproc::internal_resize_v01;
 using Flex = ac::ResizeBilinearFlex<unsigned char, 3, 1, 0, false>;
 using ac::AreaCoefficients;
-using Body = void (*)(const unsigned char*, unsigned char*, int, int, int, int, int, int);
-
-Image run(Body body, const Image& src, int dstW, int dstH, int dstStride = 0) {
-  Image dst(dstW, dstH, dstStride);
-  body(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(), dst.stride());
-  EXPECT_TRUE(dst.outsideUntouched());
-  return dst;
-}
+using area_test::Body;
+using area_test::run;
 
 struct TableCase {
   int srcLen, dstLen;

@@ -19,14 +19,8 @@ namespace ta = qel::neon::imgproc::internal_resize_v01;
 using Engine = ta::TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>;
 using TwoThirds = ta::TrueResizeAreaSpecialisation<unsigned char, 3, 1, 0, false, 2, 3>;
 
-using Body = void (*)(const unsigned char*, unsigned char*, int, int, int, int, int, int);
-
-Image run(Body body, const Image& src, int dstW, int dstH, int dstStride = 0) {
-  Image dst(dstW, dstH, dstStride);
-  body(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(), dst.stride());
-  EXPECT_TRUE(dst.outsideUntouched());
-  return dst;
-}
+using area_test::Body;
+using area_test::run;
 
 Image generic(const Image& src, int dstW, int dstH) {
   return run(&Engine::resizeInternal<false, 0>, src, dstW, dstH);
