@@ -140,7 +140,7 @@ TEST(AreaGenericBody, LeadingRowsRepeatSourceRowZero) {
   Image src(5, 2, 0, 0);
   src.fillRandom(12);
   const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 11, 9);
-  const float bound = ac::areaLeadBound(2, 9);
+  const float bound = ac::axisEdgeBound(2, 9);
   ASSERT_GE(bound, 3.0f);
   EXPECT_TRUE(std::equal(dst.row(0), dst.row(0) + 33, dst.row(1)));
 }

@@ -30,7 +30,7 @@ struct ColumnTaps {
       : table(buildAreaAxisTable(srcW, dstW)),
         width(dstW),
         lastColumn(srcW - 1),
-        leading(areaLeadingColumns(srcW, dstW)) {}
+        leading(axisLeadingCount(srcW, dstW)) {}
 
   // Channel c of output column x of source row `row`, resampled horizontally.
   uint8_t resample(const unsigned char* row, int x, int c) const {
@@ -100,7 +100,7 @@ void resizeRowsCached(const unsigned char* src, unsigned char* dst, int srcW, in
                       int dstH, int srcStride, int dstStride) {
   const ColumnTaps columns(srcW, dstW);
   const AreaAxisTable rows = buildAreaAxisTable(srcH, dstH);
-  const float rowBound = areaLeadBound(srcH, dstH);
+  const float rowBound = axisEdgeBound(srcH, dstH);
   const size_t rowBytes = static_cast<size_t>(kChannels) * static_cast<size_t>(dstW);
   std::unique_ptr<unsigned char[]> cache(new unsigned char[2 * rowBytes]());
   unsigned char* slots[2] = {cache.get(), cache.get() + rowBytes};

@@ -25,19 +25,6 @@ AreaAxisTable buildAreaAxisTable(int srcLen, int dstLen) {
   return table;
 }
 
-float areaLeadBound(int srcLen, int dstLen) {
-  const float scale = static_cast<float>(srcLen) / static_cast<float>(dstLen);
-  const float reciprocal = 1.0f / scale;
-  return std::ceil(reciprocal - 1.0f);
-}
-
-int areaLeadingColumns(int srcW, int dstW) {
-  const float bound = areaLeadBound(srcW, dstW);
-  if (!(bound >= 1.0f)) return 0;
-  const int64_t leading = (static_cast<int64_t>(bound) - 1) / 2 + 1;
-  return static_cast<int>(std::min<int64_t>(leading, dstW));
-}
-
 bool areaRowLeads(float rowBound, int y) {
   const uint64_t bound = rowBound > 0.0f ? static_cast<uint64_t>(rowBound) : 0;
   return bound > 2 * static_cast<uint64_t>(y);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "qel/neon/imgproc/internal/resize_edge_bound_v01.h"
+
 namespace qel::neon::imgproc::internal_resize_v01 {
 
 struct AreaAxisTable {
@@ -16,14 +18,6 @@ struct AreaAxisTable {
 
 // The tables for srcLen source pixels resampled to dstLen (both at least 1).
 AreaAxisTable buildAreaAxisTable(int srcLen, int dstLen);
-
-// ceil(1 / scale - 1) with scale = srcLen / dstLen, in single precision: the
-// first floor((E - 1) / 2) + 1 positions of an enlarged axis take source pixel
-// 0 alone. 0 or less on an axis that is not enlarged.
-float areaLeadBound(int srcLen, int dstLen);
-
-// The number of leading output columns: floor((E - 1) / 2) + 1 when E >= 1.
-int areaLeadingColumns(int srcW, int dstW);
 
 // Whether output row y leads (its second tap is row 0): E > 2y, with E taken
 // as an unsigned count (negative values become 0).

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "qel/neon/imgproc/internal/resize_edge_bound_v01.h"
 #include "qel_neon.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {
@@ -30,18 +31,11 @@ struct BilinearCoefficients {
   }
 
   // The edge bound E = ceil(1 / r - 1), each step rounded to single precision.
-  static float edgeBound(int srcLength, int dstLength) {
-    const float ratio = static_cast<float>(srcLength) / static_cast<float>(dstLength);
-    const float inverse = 1.0f / ratio;
-    return std::ceil(inverse - 1.0f);
-  }
+  static float edgeBound(int srcLength, int dstLength) { return axisEdgeBound(srcLength, dstLength); }
 
   // How many leading positions the axis has: those i with 2 * i < E.
   static int leadingCount(int srcLength, int dstLength) {
-    const float bound = edgeBound(srcLength, dstLength);
-    if (!(bound >= 1.0f)) return 0;
-    const int64_t e = static_cast<int64_t>(bound);
-    return static_cast<int>(std::min<int64_t>((e - 1) / 2 + 1, dstLength));
+    return axisLeadingCount(srcLength, dstLength);
   }
 
  private:
