@@ -8,9 +8,10 @@
 //                              NONE, NONE>(...)   (no pixel order)
 //
 // Strides are in bytes; 0 means packed rows, a negative stride a bottom-up
-// image. Returns 0, or 769 for a null pointer, a size of 0 or less, or equal
-// sizes with a stride shorter than a row. Each mode lives in its own header,
-// which specialises internal_resize_v01::ResizeFront (see
+// image. Returns 0, or 769 for a null pointer, a size of 0 or less, a stride
+// shorter than a row (for every pair of sizes, not only equal ones), a row
+// longer than INT_MAX bytes or a stride of INT_MIN. Each mode lives in its own
+// header, which specialises internal_resize_v01::ResizeFront (see
 // internal/resize_front_v01.h).
 #pragma once
 
