@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qel/neon/imgproc/internal/yuv_nv21_rows.h"
 #include "qel_neon.h"
 
 namespace qel::neon::imgproc::internal_yuv_to_rgb_v01 {
 
 namespace {
 
-constexpr int kStep = 16;
 constexpr int kDstChannels = 4;
 
 constexpr int32_t kRV = 1435, kGU = 352, kGV = 731, kBU = 1814;
@@ -94,34 +94,20 @@ void convertRow16(const unsigned char* yRow, const VectorTerms& t, unsigned char
   vst4q_u8(out, px);
 }
 
-void convertRowPair(const unsigned char* y0, const unsigned char* y1, const unsigned char* uv,
-                    unsigned char* d0, unsigned char* d1, int w) {
-  int x = 0;
-  for (; x + kStep <= w; x += kStep) {
-    const uint8x8x2_t vu = vld2_u8(uv + x);
-    const VectorTerms t = vectorTerms(vu.val[0], vu.val[1]);
-    convertRow16(y0 + x, t, d0 + x * kDstChannels);
-    convertRow16(y1 + x, t, d1 + x * kDstChannels);
-  }
-  for (; x + 2 <= w; x += 2) {
-    const ChromaTerms t = chromaTerms(uv[x], uv[x + 1]);
-    storePixel(d0 + x * kDstChannels, y0[x], t);
-    storePixel(d0 + (x + 1) * kDstChannels, y0[x + 1], t);
-    storePixel(d1 + x * kDstChannels, y1[x], t);
-    storePixel(d1 + (x + 1) * kDstChannels, y1[x + 1], t);
-  }
-}
+// The steps of this conversion, for the shared NV21 walk.
+struct Steps {
+  static constexpr int channels = kDstChannels;
+  static constexpr auto vectorTerms = &internal_yuv_to_rgb_v01::vectorTerms;
+  static constexpr auto convertRow16 = &internal_yuv_to_rgb_v01::convertRow16;
+  static constexpr auto pairTerms = &internal_yuv_to_rgb_v01::chromaTerms;
+  static constexpr auto storePixel = &internal_yuv_to_rgb_v01::storePixel;
+};
 
 }  // namespace
 
 void convertNv21ToRgba(const unsigned char* ySrc, const unsigned char* uvSrc, unsigned char* dst,
                        int w, int h, int yStride, int uvStride, int dstStride) {
-  for (int row = 0; row + 2 <= h; row += 2) {
-    const unsigned char* y0 = ySrc + static_cast<ptrdiff_t>(row) * yStride;
-    unsigned char* d0 = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    convertRowPair(y0, y0 + yStride, uvSrc + static_cast<ptrdiff_t>(row / 2) * uvStride, d0,
-                   d0 + dstStride, w);
-  }
+  internal_yuv_nv21::convertRows<Steps>(ySrc, uvSrc, dst, w, h, yStride, uvStride, dstStride);
 }
 
 }  // namespace qel::neon::imgproc::internal_yuv_to_rgb_v01
