@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/internal/resize_bilinear_v01.h"
+#include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
 #include "qel/neon/imgproc/resize.h"
 
 #if defined(VREL_BENCH_HAVE_OPENCV)

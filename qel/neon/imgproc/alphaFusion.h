@@ -22,8 +22,8 @@
 
 #include "SdkStatus.h"
 #include "qel/core/image_front.h"
-#include "qel/neon/imgproc/internal/alphaFusion_mask_v01.h"
-#include "qel/neon/imgproc/internal/alphaFusion_scalar_v01.h"
+#include "qel/neon/imgproc/internal/fusion/alphaFusion_mask_v01.h"
+#include "qel/neon/imgproc/internal/fusion/alphaFusion_scalar_v01.h"
 
 namespace qel::neon::imgproc {
 

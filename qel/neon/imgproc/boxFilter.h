@@ -13,7 +13,7 @@
 
 #include "SdkStatus.h"
 #include "qel/core/image_front.h"
-#include "qel/neon/imgproc/internal/boxFilter_v01.h"
+#include "qel/neon/imgproc/internal/boxfilter/boxFilter_v01.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc {

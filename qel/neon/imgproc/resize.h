@@ -15,7 +15,7 @@
 // internal/resize_front_v01.h).
 #pragma once
 
-#include "qel/neon/imgproc/internal/resize_front_v01.h"
+#include "qel/neon/imgproc/internal/common/resize_front_v01.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc {

@@ -18,8 +18,8 @@
 #include "qel/core/dispatch_control.h"
 #include "qel/core/image_front.h"
 #include "qel/cpp/imgproc/internal/resize_bicubic_v01.h"
-#include "qel/neon/imgproc/internal/resize_bicubic_v01.h"
-#include "qel/neon/imgproc/internal/resize_front_v01.h"
+#include "qel/neon/imgproc/internal/bicubic/resize_bicubic_v01.h"
+#include "qel/neon/imgproc/internal/common/resize_front_v01.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {

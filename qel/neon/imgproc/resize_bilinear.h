@@ -9,7 +9,7 @@
 // dedicated kernels write the same bytes as the engine.
 #pragma once
 
-#include "qel/neon/imgproc/internal/resize_front_v01.h"
+#include "qel/neon/imgproc/internal/common/resize_front_v01.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {

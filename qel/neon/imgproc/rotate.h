@@ -18,7 +18,7 @@
 
 #include "SdkStatus.h"
 #include "qel/core/image_front.h"
-#include "qel/neon/imgproc/internal/rotate_v00.h"
+#include "qel/neon/imgproc/internal/rotate/rotate_v00.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc {

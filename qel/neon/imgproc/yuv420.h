@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "SdkStatus.h"
-#include "qel/neon/imgproc/internal/yuv_rgb_to_yuv420_v01.h"
-#include "qel/neon/imgproc/internal/yuv_to_rgb_v00.h"
-#include "qel/neon/imgproc/internal/yuv_to_rgb_v01.h"
+#include "qel/neon/imgproc/internal/yuv/yuv_rgb_to_yuv420_v01.h"
+#include "qel/neon/imgproc/internal/yuv/yuv_to_rgb_v00.h"
+#include "qel/neon/imgproc/internal/yuv/yuv_to_rgb_v01.h"
 #include "qel/qel_types.h"
 
 namespace qel::neon::imgproc {

@@ -9,8 +9,8 @@
 
 #include "area_image.h"
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/internal/resize_area_coefficients_v01.h"
-#include "qel/neon/imgproc/internal/resize_area_table_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_area_coefficients_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_area_table_v01.h"
 
 namespace {
 

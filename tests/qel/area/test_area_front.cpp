@@ -11,7 +11,7 @@
 #include "SdkStatus.h"
 #include "area_image.h"
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/internal/resize_area_dispatch_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_area_dispatch_v01.h"
 #include "qel/neon/imgproc/resize.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "area_image.h"
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/internal/resize_average_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_average_v01.h"
 
 namespace {
 

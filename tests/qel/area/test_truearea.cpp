@@ -9,8 +9,8 @@
 
 #include "area_image.h"
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/internal/resize_truearea_tables_v01.h"
-#include "qel/neon/imgproc/internal/resize_truearea_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_tables_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_v01.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qel/cpp/imgproc/internal/resize_bicubic_v01.h"
-#include "qel/neon/imgproc/internal/resize_bicubic_v01.h"
+#include "qel/neon/imgproc/internal/bicubic/resize_bicubic_v01.h"
 #include "support/test_bytes.h"
 
 namespace bicubic_test {

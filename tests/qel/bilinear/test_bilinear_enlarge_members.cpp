@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bilinear_image.h"
-#include "qel/neon/imgproc/internal/resize_bilinear_v01.h"
+#include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "SdkStatus.h"
 #include "bilinear_image.h"
 #include "qel/core/dispatch_control.h"
-#include "qel/neon/imgproc/internal/resize_bilinear_v01.h"
+#include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
 
 namespace {
 

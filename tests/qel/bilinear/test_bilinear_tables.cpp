@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "qel/neon/imgproc/internal/resize_bilinear_v01.h"
+#include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
 
 namespace {
 

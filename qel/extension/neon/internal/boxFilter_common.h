@@ -9,16 +9,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "qel/neon/imgproc/internal/boxFilter_reflect_v01.h"
+#include "qel/neon/imgproc/internal/common/border_reflect101.h"
 #include "qel_neon.h"
 
 namespace qel_extension::neon::internal_boxFilter_v00 {
 
 constexpr int kMaxRadius = 127;
 
-// An index outside [0, n) reflected until it lies inside (period 2n - 2);
-// every index maps to 0 when n = 1. The three-channel filters use the same rule.
-using qel::neon::imgproc::internal_boxFilter_v01::reflect101;
+// The border index shared with the three-channel filters.
+using qel::neon::imgproc::internal_common::reflect101;
 
 // The float nearest 1 / (2r + 1)^2.
 inline float windowReciprocal(int radius) {

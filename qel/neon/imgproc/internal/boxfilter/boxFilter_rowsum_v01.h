@@ -1,0 +1,89 @@
+// Vertical pass of the three-channel box filters: the K source rows of one
+// output row and their per-column sums into the line buffer.
+//
+// Line buffer: (width + K - 1) * 3 unsigned 16-bit entries; entry
+// ((x + r) * 3 + c) holds the sum of channel c of column x over the K rows,
+// for x = -r .. width + r - 1; the 2r border columns hold the sums of their
+// reflect-101 columns. A sum is at most K * 255, well inside 16 bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "qel/neon/imgproc/internal/common/border_reflect101.h"
+#include "qel/qel_types.h"
+#include "qel_neon.h"
+
+namespace qel::neon::imgproc::internal_boxFilter_v01 {
+
+using internal_common::reflect101;
+
+template <typename T, int kChannels, int kVersion, int K, qel::BorderType Border>
+struct FilterRowSumProcessor {
+  static_assert(sizeof(T) == 1 && kChannels == 3 && kVersion == 1, "three-channel bytes only");
+  static_assert(K == 3 || K == 5 || K == 9, "windows of 3, 5 or 9");
+  static_assert(Border == qel::BorderType::REFLECT_101, "reflect-101 border only");
+  static constexpr int kRadius = K / 2;
+
+  // Rows y - r .. y + r, each mapped by reflect-101 against the height.
+  static void doRowSumYIdxExpandedWithYIdxClamp(const T* src, int stride, int y, int height,
+                                                const T* rows[K]) {
+    for (int d = 0; d < K; ++d) {
+      rows[d] = src + static_cast<ptrdiff_t>(reflect101(y + d - kRadius, height)) * stride;
+    }
+  }
+
+  // Rows y - r .. y + r taken directly (an output row at least r rows away
+  // from both edges).
+  static void doRowSumYIdxExpandedWithoutYIdxClamp(const T* src, int stride, int y,
+                                                   const T* rows[K]) {
+    for (int d = 0; d < K; ++d) rows[d] = src + static_cast<ptrdiff_t>(y + d - kRadius) * stride;
+  }
+
+  // The three channel sums of column x into `entry` (three values).
+  static void rowSumScalar(const T* const rows[K], int x, uint16_t* entry) {
+    const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
+    for (int c = 0; c < 3; ++c) {
+      int sum = 0;
+      for (int d = 0; d < K; ++d) sum += rows[d][first + c];
+      entry[c] = static_cast<uint16_t>(sum);
+    }
+  }
+
+  // Vertical sums of one line: sixteen pixels per vector step, the rest and
+  // the 2r border columns through rowSumScalar.
+  static void doRowSumLineExpanded(const T* const rows[K], int width, uint16_t* line) {
+    uint16_t* inner = line + 3 * kRadius;
+    int x = 0;
+    for (; x + 16 <= width; x += 16) sumSixteenColumns(rows, x, inner + entryOf(x));
+    for (; x < width; ++x) rowSumScalar(rows, x, inner + entryOf(x));
+    for (int b = 1; b <= kRadius; ++b) {
+      rowSumScalar(rows, reflect101(-b, width), inner - entryOf(b));
+      rowSumScalar(rows, reflect101(width - 1 + b, width), inner + entryOf(width - 1 + b));
+    }
+  }
+
+ private:
+  static ptrdiff_t entryOf(int x) { return static_cast<ptrdiff_t>(x) * 3; }
+
+  static void sumSixteenColumns(const T* const rows[K], int x, uint16_t* out) {
+    uint16x8_t lo[3];
+    uint16x8_t hi[3];
+    const uint8x16x3_t first = vld3q_u8(rows[0] + entryOf(x));
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = vmovl_u8(vget_low_u8(first.val[c]));
+      hi[c] = vmovl_high_u8(first.val[c]);
+    }
+    for (int d = 1; d < K; ++d) {
+      const uint8x16x3_t v = vld3q_u8(rows[d] + entryOf(x));
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = vaddw_u8(lo[c], vget_low_u8(v.val[c]));
+        hi[c] = vaddw_high_u8(hi[c], v.val[c]);
+      }
+    }
+    vst3q_u16(out, (uint16x8x3_t{{lo[0], lo[1], lo[2]}}));
+    vst3q_u16(out + 24, (uint16x8x3_t{{hi[0], hi[1], hi[2]}}));
+  }
+};
+
+}  // namespace qel::neon::imgproc::internal_boxFilter_v01
