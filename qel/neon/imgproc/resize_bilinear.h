@@ -3,9 +3,9 @@
 //
 // Both fronts run the shared front steps (null and size checks, stride
 // normalisation, the equal-size copy, the scratch copy of a source that the
-// destination overlaps), then resample: the seven ratios that both axes share
-// exactly (4:1, 3:1, 2:1, 3:2 reductions and 2-, 3-, 4-fold enlargements) go
-// to dedicated kernels, every other ratio to the flexible-ratio engine. The
+// destination overlaps), then resample: a ratio that both axes share exactly
+// and that has a dedicated kernel (whole-factor and 3:2 reductions, whole-factor
+// enlargements) goes to it, every other ratio to the flexible-ratio engine. The
 // dedicated kernels write the same bytes as the engine.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The area-mode chooser for interleaved three-channel 8-bit images. By the two
-// size ratios it picks one of five engines:
+// size ratios it picks one engine:
 //   - both sides reduced by whole factors: integer-factor averaging;
 //   - no side shrinking: nearest neighbour when both output sizes are whole
 //     multiples, the area-coefficient engine otherwise;
@@ -82,7 +82,7 @@ struct ResizeAreaDispatch {
   }
 };
 
-// The five engines of the three-channel chooser, named once for the alias and
+// The engines of the three-channel chooser, named once for the alias and
 // for the instantiation compiled in resize_area_dispatch_v01.cpp.
 namespace area_dispatch3 {
 using Nearest =

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_blend_v01.h"
 #include "qel_neon.h"
@@ -80,9 +81,12 @@ struct CentreSampleShrink {
   }
 };
 
+// The element type and the third number are part of the kernel's named form
+// (ResizeBilinearShrinkPowerOf2Traits<unsigned char, 4, 1, 4>); only bytes
+// with that number are served.
 template <typename T, int Channels, int A, int Factor>
 struct ResizeBilinearShrinkPowerOf2Traits {
-  using Element = T;
+  static_assert(std::is_same_v<T, unsigned char> && A == 1, "8-bit pixels only");
   static constexpr int kChannels = Channels;
   static constexpr int kFactor = Factor;
 };

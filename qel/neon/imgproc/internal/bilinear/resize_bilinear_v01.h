@@ -1,8 +1,9 @@
-// The bilinear ratio selector of four-channel and one-channel images. The
-// seven ratios that both axes share exactly go to dedicated kernels, tested
-// in this order: 4:1, 3:1, 2:1, two thirds, 2-, 3- and 4-fold; every other
-// pair of sizes goes to the flexible-ratio engine. Each dedicated kernel writes
-// the engine's bytes for its ratio.
+// The bilinear ratio selector of four-channel and one-channel images. A ratio
+// that both axes share exactly and that has a dedicated kernel goes to it
+// (tested in the order of classifyBilinearRatio: reductions from the largest
+// factor, the 3:2 reduction, then enlargements from the smallest); every other
+// pair of sizes goes to the flexible-ratio engine. Each dedicated kernel
+// writes the engine's bytes for its ratio.
 #pragma once
 
 #include <cstdint>

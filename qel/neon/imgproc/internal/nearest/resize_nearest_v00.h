@@ -1,6 +1,6 @@
 // The nearest-neighbour selector for interleaved three-channel 8-bit images:
-// seven exact ratios go to fixed-ratio kernels, everything else to the
-// flexible dispatcher (windowed bodies or the portable body).
+// an exact ratio with a fixed-ratio kernel goes to that kernel, everything
+// else to the flexible dispatcher (windowed bodies or the portable body).
 #pragma once
 
 #include "qel/cpp/imgproc/internal/resize_nearest_v00.h"
