@@ -21,3 +21,19 @@ function(vrel_add_gtest name)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# vrel_add_opencv_gtest(<name> COMPONENTS <OpenCV modules...> SOURCES <files...>
+#                       [LIBS <targets...>] [TIMEOUT <seconds>])
+#
+# A test with OpenCV as an independent oracle. The cross build has no OpenCV,
+# so the test exists only where the modules are installed.
+function(vrel_add_opencv_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMPONENTS;SOURCES;LIBS" ${ARGN})
+  find_package(OpenCV QUIET COMPONENTS ${ARG_COMPONENTS})
+  if(NOT OpenCV_FOUND)
+    return()
+  endif()
+  vrel_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} ${OpenCV_LIBS}
+                 TIMEOUT ${ARG_TIMEOUT})
+  target_include_directories(${name} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
+endfunction()

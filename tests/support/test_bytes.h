@@ -1,6 +1,6 @@
 // Byte contents for test buffers: a guard value for the bytes a kernel must
-// not write and the check that they still hold it, pseudo-random noise and a
-// counting pattern.
+// not write and the check that they still hold it, the seeded generator with
+// its noise, and a counting pattern.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +12,29 @@ namespace vrel_test {
 // Fill of the bytes around and between the pixels a call may write.
 constexpr uint8_t kGuard = 0xCD;
 
+// The one seeded generator of the tests: xorshift32, deterministic on every
+// architecture (no library distribution involved).
+class Xorshift {
+ public:
+  explicit Xorshift(uint32_t seed) : state_(seed == 0 ? 0x9E3779B9u : seed) {}
+  uint32_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  // A byte from the high bits, which mix best.
+  uint8_t nextByte() { return static_cast<uint8_t>(next() >> 24); }
+
+ private:
+  uint32_t state_;
+};
+
 // n pseudo-random bytes, the same for the same seed on every build.
 inline std::vector<uint8_t> noise(size_t n, uint32_t seed) {
   std::vector<uint8_t> v(n);
-  uint32_t s = seed * 747796405u + 2891336453u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
+  Xorshift rng(seed);
+  for (auto& b : v) b = rng.nextByte();
   return v;
 }
 

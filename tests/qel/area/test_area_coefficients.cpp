@@ -7,18 +7,20 @@
 #include <ostream>
 #include <vector>
 
-#include "area_image.h"
-#include "qel/core/dispatch_control.h"
+#include "area_body.h"
 #include "qel/neon/imgproc/internal/area/resize_area_coefficients_v01.h"
 #include "qel/neon/imgproc/internal/area/resize_area_table_v01.h"
+#include "support/body_parity.h"
+#include "support/test_image.h"
 
 namespace {
 
-using area_test::Image;
+using vrel_test::TestImage;
 namespace ac = qel::neon::imgproc::internal_resize_v01;
 using Flex = ac::ResizeBilinearFlex<unsigned char, 3, 1, 0, false>;
 using ac::AreaCoefficients;
 using area_test::Body;
+using area_test::bodyOn;
 using area_test::run;
 
 struct TableCase {
@@ -66,7 +68,7 @@ TEST(AreaRule, IndexJustBelowAWholeNumberLeavesWeightZero) {
 }
 
 // The two-pass blend written out per pixel from the tables.
-Image reference(const Image& src, int dstW, int dstH) {
+TestImage reference(const TestImage& src, int dstW, int dstH) {
   const ac::AreaAxisTable cols = ac::buildAreaAxisTable(src.width(), dstW);
   const ac::AreaAxisTable rows = ac::buildAreaAxisTable(src.height(), dstH);
   const auto blend = [](int w, int a, int b) { return (w * a + (128 - w) * b + 64) >> 7; };
@@ -75,7 +77,7 @@ Image reference(const Image& src, int dstW, int dstH) {
     const int j = std::min(i + 1, src.width() - 1);
     return blend(cols.weight[x], src.pixel(i, r)[c], src.pixel(j, r)[c]);
   };
-  Image dst(dstW, dstH);
+  TestImage dst(dstW, dstH, 3);
   for (int y = 0; y < dstH; ++y) {
     const int a = rows.index[y];
     const int b = std::min(a + 1, src.height() - 1);
@@ -89,37 +91,35 @@ Image reference(const Image& src, int dstW, int dstH) {
   return dst;
 }
 
-using SizeCase = area_test::SizePair;
+using SizeCase = vrel_test::SizePair;
 
-class AreaGenericBody : public ::testing::TestWithParam<SizeCase> {};
-
-TEST_P(AreaGenericBody, BlendsHorizontallyThenVertically) {
-  const SizeCase c = GetParam();
-  const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 3, 13u * c.srcW + c.dstH);
-  const std::vector<uint8_t> expected = reference(src, c.dstW, c.dstH).pixels();
-  EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>, src,
-                          c.dstW, c.dstH, c.dstW * 3 + 6)
-                          .pixels());
-  EXPECT_EQ(expected, run(&Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>, src,
-                          c.dstW, c.dstH, c.dstW * 3 + 6)
-                          .pixels());
-  EXPECT_EQ(expected, run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH).pixels());
+TestImage sizeSource(const SizeCase& c) {
+  return TestImage::tight(c.srcW, c.srcH, 3, 13u * c.srcW + c.dstH, c.srcW * 3 + 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AreaGenericBody,
-                         ::testing::Values(SizeCase{7, 5, 17, 5}, SizeCase{10, 10, 15, 20},
-                                           SizeCase{10, 10, 10, 17}, SizeCase{1, 3, 5, 7},
-                                           SizeCase{3, 1, 7, 9}, SizeCase{2, 2, 5, 5},
-                                           SizeCase{26, 9, 44, 31}, SizeCase{33, 7, 65, 16},
-                                           SizeCase{64, 20, 100, 20}, SizeCase{40, 13, 23, 5},
-                                           SizeCase{100, 40, 70, 30}, SizeCase{9, 30, 9, 64}));
+TEST(AreaGenericBody, BlendsHorizontallyThenVertically) {
+  const SizeCase cases[] = {{7, 5, 17, 5},     {10, 10, 15, 20}, {10, 10, 10, 17},  {1, 3, 5, 7},
+                            {3, 1, 7, 9},      {2, 2, 5, 5},     {26, 9, 44, 31},   {33, 7, 65, 16},
+                            {64, 20, 100, 20}, {40, 13, 23, 5},  {100, 40, 70, 30}, {9, 30, 9, 64}};
+  const auto expected = [](const SizeCase& c) { return reference(sizeSource(c), c.dstW, c.dstH); };
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      bodyOn(&Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>, sizeSource, 6),
+      expected));
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      bodyOn(&Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>, sizeSource, 6),
+      expected));
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases, bodyOn(&Flex::resizeInternal<AreaCoefficients>, sizeSource), expected));
+}
 
 TEST(AreaGenericBody, SevenColumnsToSeventeenKeepRowsApart) {
-  Image src(7, 5, 0, 0);
+  TestImage src(7, 5, 3, 0, 0);
   src.fillRandom(2);
-  const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 17, 5);
-  const Image oneRow = [&] {
-    Image row(7, 1, 0, 0);
+  const TestImage dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 17, 5);
+  const TestImage oneRow = [&] {
+    TestImage row(7, 1, 3, 0, 0);
     for (int x = 0; x < 7; ++x) std::copy(src.pixel(x, 3), src.pixel(x, 3) + 3, row.pixel(x, 0));
     return run(&Flex::resizeInternal<AreaCoefficients>, row, 17, 1);
   }();
@@ -127,9 +127,9 @@ TEST(AreaGenericBody, SevenColumnsToSeventeenKeepRowsApart) {
 }
 
 TEST(AreaGenericBody, OnePixelWideSourceRepeatsItsColumn) {
-  Image src(1, 4, 0, 0);
+  TestImage src(1, 4, 3, 0, 0);
   src.fillRandom(6);
-  const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 9, 11);
+  const TestImage dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 9, 11);
   for (int y = 0; y < 11; ++y) {
     for (int x = 1; x < 9; ++x)
       EXPECT_TRUE(std::equal(dst.pixel(0, y), dst.pixel(0, y) + 3, dst.pixel(x, y)));
@@ -137,9 +137,9 @@ TEST(AreaGenericBody, OnePixelWideSourceRepeatsItsColumn) {
 }
 
 TEST(AreaGenericBody, LeadingRowsRepeatSourceRowZero) {
-  Image src(5, 2, 0, 0);
+  TestImage src(5, 2, 3, 0, 0);
   src.fillRandom(12);
-  const Image dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 11, 9);
+  const TestImage dst = run(&Flex::resizeInternal<AreaCoefficients>, src, 11, 9);
   const float bound = ac::axisEdgeBound(2, 9);
   ASSERT_GE(bound, 3.0f);
   EXPECT_TRUE(std::equal(dst.row(0), dst.row(0) + 33, dst.row(1)));
@@ -168,19 +168,6 @@ Body windowed(int n, bool upscaleY) {
                   : windowedBody<false>(n, std::make_integer_sequence<int, 15>{});
 }
 
-class AreaWindowedBody : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(AreaWindowedBody, WritesTheGenericBytes) {
-  const WindowCase c = GetParam();
-  const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 1, 3u * c.srcW + c.dstW);
-  const Body genericBody =
-      c.upscaleY ? &Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>
-                 : &Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>;
-  const std::vector<uint8_t> expected = run(genericBody, src, c.dstW, c.dstH).pixels();
-  EXPECT_EQ(expected, run(windowed(c.n, c.upscaleY), src, c.dstW, c.dstH, c.dstW * 3 + 2).pixels());
-  EXPECT_EQ(expected, run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH).pixels());
-}
-
 std::vector<WindowCase> windowCases() {
   std::vector<WindowCase> cases;
   for (int n = 2; n <= 16; ++n) {
@@ -199,15 +186,35 @@ std::vector<WindowCase> windowCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, AreaWindowedBody, ::testing::ValuesIn(windowCases()));
+TestImage windowSource(const WindowCase& c) {
+  return TestImage::tight(c.srcW, c.srcH, 3, 3u * c.srcW + c.dstW, c.srcW * 3 + 1);
+}
+
+TestImage genericOutput(const WindowCase& c) {
+  const Body genericBody =
+      c.upscaleY ? &Flex::resizeInternalMeta<AreaCoefficients, false, true, false, 0>
+                 : &Flex::resizeInternalMeta<AreaCoefficients, false, false, false, 0>;
+  return run(genericBody, windowSource(c), c.dstW, c.dstH);
+}
+
+TEST(AreaWindowedBody, WritesTheGenericBytes) {
+  const std::vector<WindowCase> cases = windowCases();
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      [](const WindowCase& c) {
+        return run(windowed(c.n, c.upscaleY), windowSource(c), c.dstW, c.dstH, c.dstW * 3 + 2);
+      },
+      genericOutput));
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases, bodyOn(&Flex::resizeInternal<AreaCoefficients>, windowSource), genericOutput));
+}
 
 TEST(AreaDispatch, ForcedGenericBodiesGiveTheSameBytes) {
-  const Image src = area_test::tightSource(40, 12, 0, 19);
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{57, 12}, {40, 29}, {61, 30}}) {
-    const Image fast = run(&Flex::resizeInternal<AreaCoefficients>, src, w, h);
-    qel::core::ScopedGenericBodies generic;
-    EXPECT_EQ(fast.pixels(), run(&Flex::resizeInternal<AreaCoefficients>, src, w, h).pixels());
-  }
+  const TestImage src = TestImage::tight(40, 12, 3, 19);
+  const SizeCase cases[] = {{40, 12, 57, 12}, {40, 12, 40, 29}, {40, 12, 61, 30}};
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, [&src](const SizeCase& c) {
+    return run(&Flex::resizeInternal<AreaCoefficients>, src, c.dstW, c.dstH);
+  }));
 }
 
 }  // namespace

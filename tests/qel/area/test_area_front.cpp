@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "SdkStatus.h"
-#include "area_image.h"
-#include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/area/resize_area_dispatch_v01.h"
 #include "qel/neon/imgproc/resize.h"
+#include "support/body_parity.h"
+#include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
-using area_test::Image;
+using vrel_test::TestImage;
 namespace rs = qel::neon::imgproc::internal_resize_v01;
 namespace nn = qel::neon::imgproc::internal_resize_v00;
 using Chooser = rs::AreaDispatch3;
@@ -66,12 +67,8 @@ int trueAreaGeneric(const unsigned char* s, unsigned char* d, int sw, int sh, in
   return 0;
 }
 
-Image runEngine(Engine engine, const Image& src, int dstW, int dstH) {
-  Image dst(dstW, dstH, dstW * 3 + 4);
-  EXPECT_EQ(0, engine(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(),
-                      dst.stride()));
-  EXPECT_TRUE(dst.outsideUntouched());
-  return dst;
+TestImage runEngine(Engine engine, const TestImage& src, int dstW, int dstH) {
+  return vrel_test::runResize(engine, src, dstW, dstH, dstW * 3 + 4);
 }
 
 struct Route {
@@ -92,10 +89,10 @@ class AreaChooserRoute : public ::testing::TestWithParam<Route> {};
 
 TEST_P(AreaChooserRoute, GivesTheBytesOfItsEngine) {
   const Route r = GetParam();
-  const Image src = area_test::tightSource(r.srcW, r.srcH, r.srcW * 3 + 2, 100u + r.dstW);
-  const std::vector<uint8_t> expected = runEngine(r.expected, src, r.dstW, r.dstH).pixels();
-  EXPECT_EQ(expected, runEngine(&Chooser::resize, src, r.dstW, r.dstH).pixels());
-  EXPECT_NE(expected, runEngine(r.different, src, r.dstW, r.dstH).pixels());
+  const TestImage src = TestImage::tight(r.srcW, r.srcH, 3, 100u + r.dstW, r.srcW * 3 + 2);
+  const TestImage expected = runEngine(r.expected, src, r.dstW, r.dstH);
+  EXPECT_TRUE(vrel_test::samePixels(runEngine(&Chooser::resize, src, r.dstW, r.dstH), expected));
+  EXPECT_NE(expected.pixels(), runEngine(r.different, src, r.dstW, r.dstH).pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AreaChooser, EverySizePairStaysInsideItsImagesWhicheverBodiesRun) {
   // Small and odd sizes through every route: tight sources (reads beyond the
-  // last pixel are caught by the sanitizer build), sentinel-guarded
-  // destinations, and the same bytes with the generic bodies forced.
+  // last pixel are caught by the sanitizer build), guarded destinations,
+  // and the same bytes with the generic bodies forced.
 #if defined(__aarch64__)
   const int srcSides[] = {1, 2, 3, 17, 33};
   const int dstSides[] = {1, 2, 5, 16, 31, 90};
@@ -134,54 +131,53 @@ TEST(AreaChooser, EverySizePairStaysInsideItsImagesWhicheverBodiesRun) {
   const int srcSides[] = {1, 2, 3, 5, 17, 33, 40};
   const int dstSides[] = {1, 2, 3, 4, 7, 16, 31, 48, 90};
 #endif
+  std::vector<vrel_test::SizePair> cases;
   for (int sw : srcSides) {
     for (int sh : srcSides) {
-      const Image src =
-          area_test::tightSource(sw, sh, sw * 3 + 1, static_cast<uint32_t>(sw * 64 + sh));
       for (int dw : dstSides) {
-        for (int dh : dstSides) {
-          const Image fast = runEngine(&Chooser::resize, src, dw, dh);
-          qel::core::ScopedGenericBodies generic;
-          ASSERT_EQ(fast.pixels(), runEngine(&Chooser::resize, src, dw, dh).pixels())
-              << sw << "x" << sh << "->" << dw << "x" << dh;
-        }
+        for (int dh : dstSides) cases.push_back({sw, sh, dw, dh});
       }
     }
   }
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, [](const vrel_test::SizePair& c) {
+    const TestImage src = TestImage::tight(
+        c.srcW, c.srcH, 3, static_cast<uint32_t>(c.srcW * 64 + c.srcH), c.srcW * 3 + 1);
+    return runEngine(&Chooser::resize, src, c.dstW, c.dstH);
+  }));
 }
 
 TEST(AreaChooser, EqualSizesEndAtTheFlexibleNearestCopy) {
-  const Image src = area_test::tightSource(21, 9, 0, 4);
+  const TestImage src = TestImage::tight(21, 9, 3, 4);
   EXPECT_EQ(src.pixels(), runEngine(&Chooser::resize, src, 21, 9).pixels());
 }
 
 // Front rules.
 TEST(AreaFront, RefusesNullPointersAndEmptySides) {
-  const Image src = area_test::tightSource(10, 10, 0, 1);
-  Image dst(20, 20);
+  const TestImage src = TestImage::tight(10, 10, 3, 1);
+  TestImage dst(20, 20, 3);
   EXPECT_EQ(SDK_INVALID_ARGUMENT_ERR, areaFront(nullptr, dst.data(), 10, 10, 20, 20, 0, 0));
   EXPECT_EQ(SDK_INVALID_ARGUMENT_ERR, areaFront(src.data(), nullptr, 10, 10, 20, 20, 0, 0));
   EXPECT_EQ(SDK_INVALID_ARGUMENT_ERR, areaFront(src.data(), dst.data(), 0, 10, 20, 20, 0, 0));
   EXPECT_EQ(SDK_INVALID_ARGUMENT_ERR, areaFront(src.data(), dst.data(), 10, 10, 20, -1, 0, 0));
-  for (uint8_t v : dst.pixels()) ASSERT_EQ(area_test::kSentinel, v);
+  for (uint8_t v : dst.pixels()) ASSERT_EQ(vrel_test::kGuard, v);
 }
 
 TEST(AreaFront, EqualSizesCopyAndRefuseShortStrides) {
-  const Image src = area_test::tightSource(10, 10, 0, 2);
-  Image dst(10, 10, 40);
+  const TestImage src = TestImage::tight(10, 10, 3, 2);
+  TestImage dst(10, 10, 3, 40);
   EXPECT_EQ(SDK_SUCCESS, areaFront(src.data(), dst.data(), 10, 10, 10, 10, 0, 40));
   EXPECT_EQ(src.pixels(), dst.pixels());
   EXPECT_TRUE(dst.outsideUntouched());
 
-  Image untouched(10, 10);
+  TestImage untouched(10, 10, 3);
   EXPECT_EQ(SDK_INVALID_ARGUMENT_ERR,
             areaFront(src.data(), untouched.data(), 10, 10, 10, 10, 29, 30));
-  for (uint8_t v : untouched.pixels()) ASSERT_EQ(area_test::kSentinel, v);
+  for (uint8_t v : untouched.pixels()) ASSERT_EQ(vrel_test::kGuard, v);
 }
 
 TEST(AreaFront, InPlaceWiderStrideMovesRowsFromTheLast) {
   std::vector<uint8_t> buffer(10 * 40, 0);
-  Image reference(10, 10, 0, 0);
+  TestImage reference(10, 10, 3, 0, 0);
   reference.fillRandom(3);
   std::memcpy(buffer.data(), reference.data(), 300);
   EXPECT_EQ(SDK_SUCCESS, areaFront(buffer.data(), buffer.data(), 10, 10, 10, 10, 30, 40));
@@ -194,10 +190,10 @@ TEST(AreaFront, InPlaceWiderStrideMovesRowsFromTheLast) {
 }
 
 TEST(AreaFront, ZeroStrideIsPackedAndNegativeStrideIsBottomUp) {
-  const Image src = area_test::tightSource(23, 17, 0, 5);
-  Image packed(11, 8);
+  const TestImage src = TestImage::tight(23, 17, 3, 5);
+  TestImage packed(11, 8, 3);
   ASSERT_EQ(SDK_SUCCESS, areaFront(src.data(), packed.data(), 23, 17, 11, 8, 0, 0));
-  Image explicitStride(11, 8);
+  TestImage explicitStride(11, 8, 3);
   ASSERT_EQ(SDK_SUCCESS, areaFront(src.data(), explicitStride.data(), 23, 17, 11, 8, 69, 33));
   EXPECT_EQ(packed.pixels(), explicitStride.pixels());
 
@@ -206,7 +202,7 @@ TEST(AreaFront, ZeroStrideIsPackedAndNegativeStrideIsBottomUp) {
   // leaves the memory contents of the top-down call.
   for (const auto& [srcBottomUp, dstBottomUp] :
        std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, true}}) {
-    Image out(11, 8);
+    TestImage out(11, 8, 3);
     ASSERT_EQ(SDK_SUCCESS, areaFront(srcBottomUp ? src.row(16) : src.data(),
                                      dstBottomUp ? out.row(7) : out.data(), 23, 17, 11, 8,
                                      srcBottomUp ? -69 : 69, dstBottomUp ? -33 : 33));
@@ -217,10 +213,10 @@ TEST(AreaFront, ZeroStrideIsPackedAndNegativeStrideIsBottomUp) {
 
 TEST(AreaFront, OverlappingDestinationReadsASeparateCopy) {
   for (const auto& [dw, dh] : std::vector<std::pair<int, int>>{{7, 5}, {30, 22}, {20, 10}}) {
-    Image shared(30, 22, 0, 0);
+    TestImage shared(30, 22, 3, 0, 0);
     shared.fillRandom(8);
-    const Image copy = shared;
-    Image expected(dw, dh);
+    const TestImage copy = shared;
+    TestImage expected(dw, dh, 3);
     ASSERT_EQ(SDK_SUCCESS, areaFront(copy.data(), expected.data(), 30, 22, dw, dh, 0, 0));
     std::vector<uint8_t> buffer(static_cast<size_t>(30 * 22 * 3) +
                                 static_cast<size_t>(dw * dh * 3));

@@ -7,12 +7,13 @@
 #include <ostream>
 #include <vector>
 
-#include "area_image.h"
 #include "qel/cpp/imgproc/internal/resize_area_v00.h"
+#include "support/body_parity.h"
+#include "support/test_image.h"
 
 namespace {
 
-using area_test::Image;
+using vrel_test::TestImage;
 namespace pa = qel::cpp::imgproc::internal_resize_v00;
 using Portable = pa::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA, float, 0, false>;
 
@@ -74,21 +75,21 @@ TEST(AreaShrinkWeights, CellOfSliversKeepsItsLargestPart) {
   for (int d = 0; d < 1000; ++d) EXPECT_GE(perCell[static_cast<size_t>(d)], 1) << d;
 }
 
-Image shrink(const Image& src, int dstW, int dstH) {
-  Image dst(dstW, dstH, dstW * 3 + 5);
+TestImage shrink(const TestImage& src, int dstW, int dstH) {
+  TestImage dst(dstW, dstH, 3, dstW * 3 + 5);
   EXPECT_EQ(0, Portable::resizeAreaShrink(src.data(), dst.data(), src.width(), src.height(), dstW,
                                           dstH, src.stride(), dst.stride()));
   EXPECT_TRUE(dst.outsideUntouched());
   return dst;
 }
 
-using UniformCase = area_test::SizePair;
+using UniformCase = vrel_test::SizePair;
 
 class AreaShrinkUniform : public ::testing::TestWithParam<UniformCase> {};
 
 TEST_P(AreaShrinkUniform, EveryPixelIsWrittenWithTheSourceLevel) {
   const UniformCase c = GetParam();
-  Image src(c.srcW, c.srcH, 0, 0);
+  TestImage src(c.srcW, c.srcH, 3, 0, 0);
   src.fill(200);
   for (uint8_t v : shrink(src, c.dstW, c.dstH).pixels()) ASSERT_EQ(200, v);
 }
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AreaShrinkUniform,
                                            UniformCase{33, 31, 5, 4}));
 
 TEST(AreaShrink, HalfIsRoundedAwayFromZero) {
-  Image src(2, 1, 0, 0);
+  TestImage src(2, 1, 3, 0, 0);
   src.fill(0);
   src.pixel(0, 0)[0] = 255;  // (255 + 0) / 2 = 127.5
   src.pixel(0, 0)[1] = 1;    // 0.5
@@ -110,7 +111,7 @@ TEST(AreaShrink, HalfIsRoundedAwayFromZero) {
 
 // The exact area mean in double precision; the single-precision kernel stays
 // within one step of it.
-double exactMean(const Image& src, int dstW, int dstH, int x, int y, int c) {
+double exactMean(const TestImage& src, int dstW, int dstH, int x, int y, int c) {
   const double sx = static_cast<double>(src.width()) / dstW;
   const double sy = static_cast<double>(src.height()) / dstH;
   const auto overlap = [](double a0, double a1, double b0, double b1) {
@@ -129,9 +130,9 @@ double exactMean(const Image& src, int dstW, int dstH, int x, int y, int c) {
 }
 
 TEST(AreaShrink, MatchesTheExactAreaMean) {
-  const Image src = area_test::tightSource(23, 37, 23 * 3 + 2, 41);
+  const TestImage src = TestImage::tight(23, 37, 3, 41, 23 * 3 + 2);
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{{7, 5}, {370, 11}, {4, 600}}) {
-    const Image dst = shrink(src, w, h);
+    const TestImage dst = shrink(src, w, h);
     for (int y = 0; y < h; y += 3) {
       for (int x = 0; x < w; x += 3) {
         for (int c = 0; c < 3; ++c) {

@@ -6,13 +6,13 @@
 #include <ostream>
 #include <vector>
 
-#include "area_image.h"
-#include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/area/resize_average_v01.h"
+#include "support/body_parity.h"
+#include "support/test_image.h"
 
 namespace {
 
-using area_test::Image;
+using vrel_test::TestImage;
 namespace avg = qel::neon::imgproc::internal_averageUxV_v01;
 namespace portable = qel::cpp::imgproc::internal_averageUxV_v00;
 using Chooser = avg::averageUxV_v01<unsigned char, 3, 1, 0, false>::Dispatch;
@@ -21,16 +21,16 @@ using Truncated = portable::SaturateAverage<unsigned char, 0, false>;
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
-Image chooserOutput(const Image& src, int U, int V, bool rounding) {
-  Image dst(ceilDiv(src.width(), U), ceilDiv(src.height(), V), 0);
+TestImage chooserOutput(const TestImage& src, int U, int V, bool rounding) {
+  TestImage dst(ceilDiv(src.width(), U), ceilDiv(src.height(), V), 3);
   Chooser::averageUxV(src.data(), dst.data(), src.width(), src.height(), U, V, src.stride(),
                       dst.stride(), rounding);
   EXPECT_TRUE(dst.outsideUntouched());
   return dst;
 }
 
-Image commonOutput(const Image& src, int U, int V) {
-  Image dst(ceilDiv(src.width(), U), ceilDiv(src.height(), V), 0);
+TestImage commonOutput(const TestImage& src, int U, int V) {
+  TestImage dst(ceilDiv(src.width(), U), ceilDiv(src.height(), V), 3);
   portable::averageUxVCommon<unsigned char, 3, 1, 0, Rounded>(
       src.data(), dst.data(), src.width(), src.height(), U, V, src.stride(), dst.stride());
   return dst;
@@ -45,15 +45,10 @@ std::ostream& operator<<(std::ostream& os, const VectorCase& c) {
   return os << c.factor << "x" << c.factor << " to " << c.dstW << "x" << c.dstH;
 }
 
-class AverageVectorBody : public ::testing::TestWithParam<VectorCase> {};
-
-TEST_P(AverageVectorBody, WritesTheRoundingGeneralBytes) {
-  const VectorCase c = GetParam();
+TestImage vectorSource(const VectorCase& c) {
   const int srcW = c.dstW * c.factor;
-  const Image src = area_test::tightSource(srcW, c.dstH * c.factor, srcW * 3 + 4,
-                                           static_cast<uint32_t>(c.dstW * 7 + c.factor));
-  EXPECT_EQ(commonOutput(src, c.factor, c.factor).pixels(),
-            chooserOutput(src, c.factor, c.factor, true).pixels());
+  return TestImage::tight(srcW, c.dstH * c.factor, 3, static_cast<uint32_t>(c.dstW * 7 + c.factor),
+                          srcW * 3 + 4);
 }
 
 std::vector<VectorCase> vectorCases() {
@@ -65,12 +60,17 @@ std::vector<VectorCase> vectorCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, AverageVectorBody, ::testing::ValuesIn(vectorCases()));
+TEST(AverageVectorBody, WritesTheRoundingGeneralBytes) {
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      vectorCases(),
+      [](const VectorCase& c) { return chooserOutput(vectorSource(c), c.factor, c.factor, true); },
+      [](const VectorCase& c) { return commonOutput(vectorSource(c), c.factor, c.factor); }));
+}
 
 TEST(AverageVectorBody, NineValueMeanIsRoundedForEverySum) {
   // Output pixel k of a 3x3 reduction sums to k, for every k from 0 to 2295.
   const int sums = 9 * 255 + 1;
-  Image src(3 * sums, 3, 0, 0);
+  TestImage src(3 * sums, 3, 3, 0, 0);
   for (int k = 0; k < sums; ++k) {
     int left = k;
     for (int r = 0; r < 3; ++r) {
@@ -84,7 +84,7 @@ TEST(AverageVectorBody, NineValueMeanIsRoundedForEverySum) {
       }
     }
   }
-  const Image dst = chooserOutput(src, 3, 3, true);
+  const TestImage dst = chooserOutput(src, 3, 3, true);
   for (int k = 0; k < sums; ++k) {
     ASSERT_EQ((k + 4) / 9, dst.pixel(k, 0)[0]) << "sum " << k;
     ASSERT_EQ(255, dst.pixel(k, 0)[2]);
@@ -94,20 +94,18 @@ TEST(AverageVectorBody, NineValueMeanIsRoundedForEverySum) {
 }
 
 TEST(AverageChooser, ForcedGenericBodiesGiveTheSameBytes) {
-  const Image src = area_test::tightSource(4 * 37, 4 * 5, 0, 9);
-  for (int f : {2, 3, 4}) {
-    const Image fast = chooserOutput(src, f, f, true);
-    qel::core::ScopedGenericBodies generic;
-    EXPECT_EQ(fast.pixels(), chooserOutput(src, f, f, true).pixels()) << f;
-  }
+  const TestImage src = TestImage::tight(4 * 37, 4 * 5, 3, 9);
+  const int factors[] = {2, 3, 4};
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(
+      factors, [&src](int f) { return chooserOutput(src, f, f, true); }));
 }
 
 TEST(AverageChooser, OddWidthHalvingGoesToTheGeneralBody) {
   // 2x2 requested on 7 x 4: the last column averages two pixels per block.
-  Image src(7, 4, 0, 0);
+  TestImage src(7, 4, 3, 0, 0);
   src.fillRandom(21);
-  const Image dst = chooserOutput(src, 2, 2, true);
-  EXPECT_EQ(commonOutput(src, 2, 2).pixels(), dst.pixels());
+  const TestImage dst = chooserOutput(src, 2, 2, true);
+  EXPECT_TRUE(vrel_test::samePixels(dst, commonOutput(src, 2, 2)));
   for (int y = 0; y < 2; ++y) {
     for (int c = 0; c < 3; ++c) {
       const int a = src.pixel(6, 2 * y)[c];
@@ -118,12 +116,12 @@ TEST(AverageChooser, OddWidthHalvingGoesToTheGeneralBody) {
 }
 
 TEST(AverageChooser, PairAverageRoundsOrTruncatesAndCopiesTheOddPixel) {
-  Image src(7, 2, 0, 0);
+  TestImage src(7, 2, 3, 0, 0);
   src.fillRandom(4);
   src.pixel(0, 0)[0] = 1;
   src.pixel(1, 0)[0] = 2;
-  const Image rounded = chooserOutput(src, 2, 1, true);
-  const Image truncated = chooserOutput(src, 2, 1, false);
+  const TestImage rounded = chooserOutput(src, 2, 1, true);
+  const TestImage truncated = chooserOutput(src, 2, 1, false);
   EXPECT_EQ(2, rounded.pixel(0, 0)[0]);
   EXPECT_EQ(1, truncated.pixel(0, 0)[0]);
   for (int y = 0; y < 2; ++y) {
@@ -139,12 +137,12 @@ TEST(AverageChooser, PairAverageRoundsOrTruncatesAndCopiesTheOddPixel) {
 }
 
 TEST(AverageChooser, OnePixelWideColumnHasAShortLastBlock) {
-  Image src(1, 7, 0, 0);
+  TestImage src(1, 7, 3, 0, 0);
   const int values[7] = {10, 20, 31, 40, 50, 61, 200};
   src.fill(0);
   for (int y = 0; y < 7; ++y) src.pixel(0, y)[0] = static_cast<uint8_t>(values[y]);
-  const Image rounded = chooserOutput(src, 2, 3, true);
-  const Image truncated = chooserOutput(src, 2, 3, false);
+  const TestImage rounded = chooserOutput(src, 2, 3, true);
+  const TestImage truncated = chooserOutput(src, 2, 3, false);
   ASSERT_EQ(3, rounded.height());
   EXPECT_EQ((61 + 1) / 3, rounded.pixel(0, 0)[0]);   // n = 3
   EXPECT_EQ((151 + 1) / 3, rounded.pixel(0, 1)[0]);  // n = 3
@@ -154,16 +152,16 @@ TEST(AverageChooser, OnePixelWideColumnHasAShortLastBlock) {
 }
 
 TEST(AverageChooser, RoundingOfAFourPixelBlock) {
-  Image src(2, 2, 0, 0);
+  TestImage src(2, 2, 3, 0, 0);
   src.fill(1);
   src.pixel(1, 1)[0] = 2;
   EXPECT_EQ(1, chooserOutput(src, 2, 2, true).pixel(0, 0)[0]);  // (5 + 2) / 4
 }
 
 TEST(AverageChooser, SixteenFoldBlocksOfTwoHundredFiftySixPixels) {
-  Image src(1024, 1024, 0, 0);
+  TestImage src(1024, 1024, 3, 0, 0);
   src.fill(77);
-  const Image uniform = chooserOutput(src, 16, 16, true);
+  const TestImage uniform = chooserOutput(src, 16, 16, true);
   for (uint8_t v : uniform.pixels()) ASSERT_EQ(77, v);
 
   // Block (0, 0) half black, half white.

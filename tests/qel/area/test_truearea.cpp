@@ -7,35 +7,38 @@
 #include <ostream>
 #include <vector>
 
-#include "area_image.h"
-#include "qel/core/dispatch_control.h"
+#include "area_body.h"
 #include "qel/neon/imgproc/internal/area/resize_truearea_tables_v01.h"
 #include "qel/neon/imgproc/internal/area/resize_truearea_v01.h"
+#include "support/body_parity.h"
+#include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
-using area_test::Image;
+using vrel_test::TestImage;
 namespace ta = qel::neon::imgproc::internal_resize_v01;
 using Engine = ta::TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>;
 using TwoThirds = ta::TrueResizeAreaSpecialisation<unsigned char, 3, 1, 0, false, 2, 3>;
 
 using area_test::Body;
+using area_test::bodyOn;
 using area_test::run;
 
-Image generic(const Image& src, int dstW, int dstH) {
+TestImage generic(const TestImage& src, int dstW, int dstH) {
   return run(&Engine::resizeInternal<false, 0>, src, dstW, dstH);
 }
 
-Image uniform(int w, int h, uint8_t value) {
-  Image image(w, h, 0, 0);
+TestImage uniform(int w, int h, uint8_t value) {
+  TestImage image(w, h, 3, 0, 0);
   image.fill(value);
   return image;
 }
 
-Image twoThirds(const Image& src, int dstStride = 0) {
+TestImage twoThirds(const TestImage& src, int dstStride = 0) {
   const int dstW = src.width() * 2 / 3;
   const int dstH = src.height() * 2 / 3;
-  Image dst(dstW, dstH, dstStride);
+  TestImage dst(dstW, dstH, 3, dstStride);
   TwoThirds::resizeInternal(src.data(), dst.data(), src.width(), dstW, dstH, src.stride(),
                             dst.stride());
   EXPECT_TRUE(dst.outsideUntouched());
@@ -43,16 +46,16 @@ Image twoThirds(const Image& src, int dstStride = 0) {
 }
 
 TEST(TrueAreaTwoThirds, SinglePixelExamples) {
-  Image centre = uniform(3, 3, 0);
+  TestImage centre = uniform(3, 3, 0);
   centre.pixel(1, 1)[0] = 255;
-  const Image fromCentre = twoThirds(centre);
+  const TestImage fromCentre = twoThirds(centre);
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(28, fromCentre.pixel(x, y)[0]);
   }
 
-  Image corner = uniform(3, 3, 0);
+  TestImage corner = uniform(3, 3, 0);
   corner.pixel(0, 0)[2] = 255;
-  const Image fromCorner = twoThirds(corner);
+  const TestImage fromCorner = twoThirds(corner);
   EXPECT_EQ(113, fromCorner.pixel(0, 0)[2]);
   EXPECT_EQ(0, fromCorner.pixel(1, 0)[2]);
   EXPECT_EQ(0, fromCorner.pixel(0, 1)[2]);
@@ -63,8 +66,8 @@ class TrueAreaTwoThirdsWidth : public ::testing::TestWithParam<int> {};
 
 TEST_P(TrueAreaTwoThirdsWidth, EveryPixelIsTheRoundedNinthOfItsWeightedBlock) {
   const int dstW = GetParam();
-  const Image src = area_test::tightSource(dstW * 3 / 2, 6, dstW * 3 / 2 * 3 + 3, 5u + dstW);
-  const Image dst = twoThirds(src, dstW * 3 + 2);
+  const TestImage src = TestImage::tight(dstW * 3 / 2, 6, 3, 5u + dstW, dstW * 3 / 2 * 3 + 3);
+  const TestImage dst = twoThirds(src, dstW * 3 + 2);
   const int weights[3][2] = {{2, 0}, {1, 1}, {0, 2}};  // source offset in a triplet -> output
   for (int y = 0; y < dst.height(); ++y) {
     for (int x = 0; x < dstW; ++x) {
@@ -133,7 +136,7 @@ class TrueAreaUniform : public ::testing::TestWithParam<UniformCase> {};
 
 TEST_P(TrueAreaUniform, GivesTheExpectedLevel) {
   const UniformCase c = GetParam();
-  const Image dst = generic(uniform(c.srcW, c.srcH, c.value), c.dstW, c.dstH);
+  const TestImage dst = generic(uniform(c.srcW, c.srcH, c.value), c.dstW, c.dstH);
   for (int y = 0; y < c.dstH; ++y) {
     bool other = false;
     for (int r : c.otherRows) other = other || r == y;
@@ -155,20 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Footprints that single-precision rounding gives one whole pixel more than
 // floor(scale): every covered pixel still counts, so white stays (nearly) white.
-using ExtraPixelCase = area_test::SizePair;
+using ExtraPixelCase = vrel_test::SizePair;
 
 class TrueAreaExtraWholePixel : public ::testing::TestWithParam<ExtraPixelCase> {};
 
 TEST_P(TrueAreaExtraWholePixel, NoCoveredPixelIsLost) {
   const ExtraPixelCase c = GetParam();
-  const Image src = uniform(c.srcW, c.srcH, 255);
-  const Image dst = generic(src, c.dstW, c.dstH);
+  const TestImage src = uniform(c.srcW, c.srcH, 255);
+  const TestImage dst = generic(src, c.dstW, c.dstH);
   for (int y = 0; y < c.dstH; ++y) {
     for (int i = 0; i < 3 * c.dstW; ++i) {
       ASSERT_GE(dst.row(y)[i], 240) << "row " << y << " byte " << i;
     }
   }
-  EXPECT_EQ(dst.pixels(), run(&Engine::resizeScaleXDispatch<true>, src, c.dstW, c.dstH).pixels());
+  EXPECT_TRUE(
+      vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, src, c.dstW, c.dstH), dst));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounding, TrueAreaExtraWholePixel,
@@ -186,25 +190,25 @@ TEST(TrueAreaTables, LastColumnOfHalvingEightThousandOneHundredNinetyOneHasTwoWh
 }
 
 TEST(TrueAreaDispatch, NoInstanceForSixteenOrMoreWritesNothing) {
-  const Image src = area_test::tightSource(1000, 4, 0, 3);
-  const Image dst = run(&Engine::resizeScaleXDispatch<true>, src, 10, 3);
-  for (uint8_t v : dst.pixels()) ASSERT_EQ(area_test::kSentinel, v);
+  const TestImage src = TestImage::tight(1000, 4, 3, 3);
+  const TestImage dst = run(&Engine::resizeScaleXDispatch<true>, src, 10, 3);
+  for (uint8_t v : dst.pixels()) ASSERT_EQ(vrel_test::kGuard, v);
 }
 
 TEST(TrueAreaDispatch, HugeRatioIsRefusedBeforeTheWindowIsFormed) {
   const unsigned char src[3] = {1, 2, 3};
-  unsigned char dst[3] = {area_test::kSentinel, area_test::kSentinel, area_test::kSentinel};
+  unsigned char dst[3] = {vrel_test::kGuard, vrel_test::kGuard, vrel_test::kGuard};
   Engine::resizeScaleXDispatch<true>(src, dst, 2147483647, 1, 1, 1, 3, 3);
-  for (unsigned char v : dst) EXPECT_EQ(area_test::kSentinel, v);
+  for (unsigned char v : dst) EXPECT_EQ(vrel_test::kGuard, v);
 }
 
 TEST(TrueAreaDispatch, NarrowSourcesAndTheOtherDispatcherUseTheGenericBody) {
-  const Image narrow = area_test::tightSource(31, 7, 0, 8);
-  EXPECT_EQ(generic(narrow, 20, 5).pixels(),
-            run(&Engine::resizeScaleXDispatch<true>, narrow, 20, 5).pixels());
-  const Image wide = area_test::tightSource(1024, 9, 0, 9);
-  EXPECT_EQ(generic(wide, 40, 4).pixels(),
-            run(&Engine::resizeScaleXDispatch<false>, wide, 40, 4).pixels());
+  const TestImage narrow = TestImage::tight(31, 7, 3, 8);
+  EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, narrow, 20, 5),
+                                    generic(narrow, 20, 5)));
+  const TestImage wide = TestImage::tight(1024, 9, 3, 9);
+  EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<false>, wide, 40, 4),
+                                    generic(wide, 40, 4)));
 }
 
 // Every windowed instance against the generic body on the inputs the
@@ -250,17 +254,22 @@ std::vector<WindowCase> windowCases() {
   return cases;
 }
 
-class TrueAreaWindowedInstance : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(TrueAreaWindowedInstance, WritesTheGenericBytes) {
-  const WindowCase c = GetParam();
-  const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 1, 17u * c.srcW + c.dstW);
-  EXPECT_EQ(generic(src, c.dstW, c.dstH).pixels(),
-            run(windowedInstance(c.n), src, c.dstW, c.dstH, c.dstW * 3 + 5).pixels());
-  EXPECT_EQ(generic(src, c.dstW, c.dstH).pixels(),
-            run(&Engine::resizeScaleXDispatch<true>, src, c.dstW, c.dstH).pixels());
+TestImage windowSource(const WindowCase& c) {
+  return TestImage::tight(c.srcW, c.srcH, 3, 17u * c.srcW + c.dstW, c.srcW * 3 + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, TrueAreaWindowedInstance, ::testing::ValuesIn(windowCases()));
+TestImage genericOutput(const WindowCase& c) { return generic(windowSource(c), c.dstW, c.dstH); }
+
+TEST(TrueAreaWindowedInstance, WritesTheGenericBytes) {
+  const std::vector<WindowCase> cases = windowCases();
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      [](const WindowCase& c) {
+        return run(windowedInstance(c.n), windowSource(c), c.dstW, c.dstH, c.dstW * 3 + 5);
+      },
+      genericOutput));
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases, bodyOn(&Engine::resizeScaleXDispatch<true>, windowSource), genericOutput));
+}
 
 }  // namespace

@@ -6,23 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "bilinear_image.h"
+#include "bilinear_resize.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
+#include "support/body_parity.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
-using bilinear_test::Image;
-using bilinear_test::tightSource;
+using vrel_test::TestImage;
 
 template <int Channels>
 using Flex = rs::ResizeBilinearFlex<unsigned char, Channels, 1, 0, false>;
 
-void flexResize(int channels, const Image& src, Image& dst) {
+void flexResize(int channels, const TestImage& src, TestImage& dst) {
   const auto run = channels == 4 ? &Flex<4>::resizeInternal<rs::BilinearCoeffs>
                                  : &Flex<1>::resizeInternal<rs::BilinearCoeffs>;
   run(src.data(), dst.data(), src.width(), src.height(), dst.width(), dst.height(), src.stride(),
@@ -44,11 +46,11 @@ class WorkedExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, GivesTheListedBytesOnEveryPath) {
   const Example& e = GetParam();
-  Image src(e.srcW, e.srcH, e.channels);
+  TestImage src(e.srcW, e.srcH, e.channels);
   src.setRows(e.source);
   for (bool forced : {true, false}) {
     qel::core::ScopedGenericBodies generic(forced);
-    const Image out = bilinear_test::resized(src, e.dstW, e.dstH);
+    const TestImage out = bilinear_test::resized(src, e.dstW, e.dstH);
     EXPECT_EQ(out.pixels(), e.expected) << (forced ? "generic" : "dispatched");
     EXPECT_TRUE(out.outsideUntouched());
   }
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Column 12 has f just below 0 but does not lead: it is source column 1; column
 // 13 blends column 0 (weight 122) with column 1.
 TEST(WorkedExampleSpike, LeadingRuleDecidesByTheBoundNotBySign) {
-  Image src(2, 1, 1);
+  TestImage src(2, 1, 1);
   src.setRows({10, 200});
   const std::vector<uint8_t> out = bilinear_test::resized(src, 50, 1).pixels();
   const std::vector<uint8_t> head(out.begin(), out.begin() + 17);
@@ -87,7 +89,7 @@ TEST(WorkedExampleSpike, LeadingRuleDecidesByTheBoundNotBySign) {
 // The engine's arithmetic, one output byte at a time: horizontal pass (a
 // leading column is its first tap alone), rounded, then the vertical blend
 // (a leading row blends source row 0 with itself).
-std::vector<uint8_t> arithmetic(const Image& src, int dstW, int dstH) {
+TestImage arithmetic(const TestImage& src, int dstW, int dstH) {
   const int ch = src.channels();
   const rs::BilinearAxis cols(src.width(), dstW);
   const rs::BilinearAxis rows(src.height(), dstH);
@@ -99,15 +101,15 @@ std::vector<uint8_t> arithmetic(const Image& src, int dstW, int dstH) {
     const unsigned w = cols.weight[x];
     return (w * row[ch * i + c] + (128 - w) * row[ch * j + c] + 64) >> 7;
   };
-  std::vector<uint8_t> out;
+  TestImage out(dstW, dstH, ch);
   for (int y = 0; y < dstH; ++y) {
     const int a = rows.index[y];
     const int b = y < rows.leading ? 0 : std::min(a + 1, src.height() - 1);
     const unsigned v = rows.weight[y];
     for (int x = 0; x < dstW; ++x) {
       for (int c = 0; c < ch; ++c) {
-        out.push_back(static_cast<uint8_t>(
-            (v * horizontal(a, x, c) + (128 - v) * horizontal(b, x, c) + 64) >> 7));
+        out.pixel(x, y)[c] = static_cast<uint8_t>(
+            (v * horizontal(a, x, c) + (128 - v) * horizontal(b, x, c) + 64) >> 7);
       }
     }
   }
@@ -115,7 +117,7 @@ std::vector<uint8_t> arithmetic(const Image& src, int dstW, int dstH) {
 }
 
 template <int Channels>
-void runGenericBody(bool enlargeHeight, const Image& src, Image& dst) {
+void runGenericBody(bool enlargeHeight, const TestImage& src, TestImage& dst) {
   const auto body = enlargeHeight
                         ? &Flex<Channels>::template resizeInternalMeta<rs::BilinearCoeffs, false,
                                                                        true, false, 0>
@@ -125,89 +127,90 @@ void runGenericBody(bool enlargeHeight, const Image& src, Image& dst) {
        dst.stride());
 }
 
-struct BodyCase {
+// One case of a size table: the channel count and the sizes.
+struct ResizeCase {
   int channels;
-  int srcW, srcH, dstW, dstH;
+  vrel_test::SizePair size;
 };
 
-class GenericBody : public ::testing::TestWithParam<BodyCase> {};
+std::ostream& operator<<(std::ostream& os, const ResizeCase& c) {
+  return os << c.channels << " channels " << c.size;
+}
 
-TEST_P(GenericBody, WritesTheArithmeticAndNothingElse) {
-  const BodyCase& c = GetParam();
-  const Image src = tightSource(c.srcW, c.srcH, c.channels, 7u + c.srcW * 31u + c.dstW,
-                                c.srcW * c.channels + 5);
-  Image dst(c.dstW, c.dstH, c.channels, c.dstW * c.channels + 7);
-  const bool enlarge = c.srcH < c.dstH;
+// A strided source with the case's seed, so that the body and the arithmetic
+// read the same bytes.
+TestImage bodySource(const ResizeCase& c) {
+  const vrel_test::SizePair& s = c.size;
+  return TestImage::tight(s.srcW, s.srcH, c.channels, 7u + s.srcW * 31u + s.dstW,
+                          s.srcW * c.channels + 5);
+}
+
+TestImage genericBodyOutput(const ResizeCase& c) {
+  const TestImage src = bodySource(c);
+  TestImage dst(c.size.dstW, c.size.dstH, c.channels, c.size.dstW * c.channels + 7);
+  const bool enlarge = c.size.srcH < c.size.dstH;
   if (c.channels == 4) {
     runGenericBody<4>(enlarge, src, dst);
   } else {
     runGenericBody<1>(enlarge, src, dst);
   }
-  EXPECT_EQ(dst.pixels(), arithmetic(src, c.dstW, c.dstH));
-  EXPECT_TRUE(dst.outsideUntouched());
+  return dst;
 }
 
-std::vector<BodyCase> bodyCases() {
-  std::vector<BodyCase> cases;
+std::vector<ResizeCase> bodyCases() {
+  std::vector<ResizeCase> cases;
   const int widths[] = {1, 15, 16, 17, 63, 64, 65, 130};
   for (int ch : {1, 4}) {
     for (int dstW : widths) {
-      cases.push_back({ch, 37, 9, dstW, 5});   // height reduced
-      cases.push_back({ch, 37, 4, dstW, 11});  // height enlarged (row cache)
-      cases.push_back({ch, 1, 3, dstW, 1});    // one-pixel source rows, one output row
+      cases.push_back({ch, {37, 9, dstW, 5}});   // height reduced
+      cases.push_back({ch, {37, 4, dstW, 11}});  // height enlarged (row cache)
+      cases.push_back({ch, {1, 3, dstW, 1}});    // one-pixel source rows, one output row
     }
-    cases.push_back({ch, 100, 10, 99, 33});
-    cases.push_back({ch, 5, 7, 3, 7});     // equal heights
-    cases.push_back({ch, 3, 2, 250, 90});  // many rows share both source rows
-    cases.push_back({ch, 2, 1, 7, 13});
+    cases.push_back({ch, {100, 10, 99, 33}});
+    cases.push_back({ch, {5, 7, 3, 7}});     // equal heights
+    cases.push_back({ch, {3, 2, 250, 90}});  // many rows share both source rows
+    cases.push_back({ch, {2, 1, 7, 13}});
   }
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GenericBody, ::testing::ValuesIn(bodyCases()));
+TEST(GenericBody, WritesTheArithmeticAndNothingElse) {
+  EXPECT_TRUE(vrel_test::sameOutputs(bodyCases(), genericBodyOutput, [](const ResizeCase& c) {
+    return arithmetic(bodySource(c), c.size.dstW, c.size.dstH);
+  }));
+}
 
 // ---- windowed path against the generic path ---------------------------------
 
-struct WindowCase {
-  int channels;
-  int srcW, dstW, srcH, dstH;
-};
-
-class WindowedPath : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(WindowedPath, WritesTheGenericBytes) {
-  const WindowCase& c = GetParam();
-  const Image src = tightSource(c.srcW, c.srcH, c.channels, 1234u + c.srcW);
-  Image generic(c.dstW, c.dstH, c.channels, c.dstW * c.channels + 3);
-  Image windowed(c.dstW, c.dstH, c.channels, c.dstW * c.channels + 3);
-  {
-    qel::core::ScopedGenericBodies forced;
-    flexResize(c.channels, src, generic);
-  }
-  flexResize(c.channels, src, windowed);
-  EXPECT_EQ(windowed.pixels(), generic.pixels());
-  EXPECT_TRUE(windowed.outsideUntouched());
+TestImage flexOutput(const ResizeCase& c) {
+  const vrel_test::SizePair& s = c.size;
+  const TestImage src = TestImage::tight(s.srcW, s.srcH, c.channels, 1234u + s.srcW);
+  TestImage dst(s.dstW, s.dstH, c.channels, s.dstW * c.channels + 3);
+  flexResize(c.channels, src, dst);
+  return dst;
 }
 
 // Source widths on both sides of 16 * N for N = 2, 3, 8, 16, with each vertical
 // direction; dstW gives ceil(srcW / dstW) = N.
-std::vector<WindowCase> windowCases() {
-  std::vector<WindowCase> cases;
+std::vector<ResizeCase> windowCases() {
+  std::vector<ResizeCase> cases;
   for (int ch : {1, 4}) {
     for (int n : {2, 3, 8, 16}) {
       for (int srcW : {16 * n - 1, 16 * n, 16 * n + 1}) {
         const int dstW = (srcW + n - 1) / n;
-        cases.push_back({ch, srcW, dstW, 9, 4});
-        cases.push_back({ch, srcW, dstW, 3, 8});
+        cases.push_back({ch, {srcW, 9, dstW, 4}});
+        cases.push_back({ch, {srcW, 3, dstW, 8}});
       }
     }
-    cases.push_back({ch, 32, 100, 5, 5});   // width enlarged, N = 2
-    cases.push_back({ch, 31, 100, 2, 9});   // width enlarged, too narrow
-    cases.push_back({ch, 1000, 62, 4, 3});  // N = 17
+    cases.push_back({ch, {32, 5, 100, 5}});   // width enlarged, N = 2
+    cases.push_back({ch, {31, 2, 100, 9}});   // width enlarged, too narrow
+    cases.push_back({ch, {1000, 4, 62, 3}});  // N = 17
   }
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, WindowedPath, ::testing::ValuesIn(windowCases()));
+TEST(WindowedPath, WritesTheGenericBytes) {
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(windowCases(), flexOutput));
+}
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "bilinear_image.h"
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
+#include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
-using bilinear_test::Image;
+using vrel_test::TestImage;
 
 template <int Channels, int Fold>
 using Scale = rs::ResizeBilinearScale<unsigned char, Channels, 1, 0, false, Fold, 1>;
@@ -28,7 +29,7 @@ struct MemberCase {
   const char* member;
   int fold;
   int channels;
-  void (*call)(const Image& src, Image& dst);
+  void (*call)(const TestImage& src, TestImage& dst);
   int rowBegin, rowEnd;  // output rows [rowBegin, rowEnd)
   std::vector<ColumnRange> columns;
 };
@@ -41,49 +42,55 @@ std::vector<MemberCase> memberCases() {
   using S4 = Scale<Ch, 4>;
   return {
       {"resizeBorder", 2, Ch,
-       [](const Image& s, Image& d) { S2::resizeBorder(s.row(2), d.row(5), kSrcW); }, 5, 6,
+       [](const TestImage& s, TestImage& d) { S2::resizeBorder(s.row(2), d.row(5), kSrcW); }, 5, 6,
        {{0, 80}}},
       {"doSimdBlock", 3, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S3::doSimdBlock(s.row(1), s.row(2), d.row(5), d.stride(), 16);
        },
        5, 8, {{50, 98}}},
       {"doScalarBlock", 3, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S3::doScalarBlock(s.row(1), s.row(2), d.row(5), d.stride(), 32, 39);
        },
        5, 8, {{98, 119}}},
       {"doScalrBlockEnd", 3, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S3::doScalrBlockEnd(s.row(1), s.row(2), d.row(5), kSrcW, d.stride());
        },
        5, 8, {{0, 2}, {119, 120}}},
       {"resizeBorderTop", 4, Ch,
-       [](const Image& s, Image& d) { S4::resizeBorder(s.row(0), d.row(0), kSrcW, d.stride()); },
+       [](const TestImage& s, TestImage& d) {
+         S4::resizeBorder(s.row(0), d.row(0), kSrcW, d.stride());
+       },
        0, 2, {{0, 160}}},
       {"resizeBorderBottom", 4, Ch,
-       [](const Image& s, Image& d) { S4::resizeBorder(s.row(2), d.row(10), kSrcW, d.stride()); },
+       [](const TestImage& s, TestImage& d) {
+         S4::resizeBorder(s.row(2), d.row(10), kSrcW, d.stride());
+       },
        10, 12, {{0, 160}}},
       {"resizeBorderSimdImplementation", 4, Ch,
-       [](const Image& s, Image& d) { S4::resizeBorderSimdImplementation(s.row(0), d.row(0), 16); },
+       [](const TestImage& s, TestImage& d) {
+         S4::resizeBorderSimdImplementation(s.row(0), d.row(0), 16);
+       },
        0, 1, {{66, 130}}},
       {"resizeBorderScalarImplementation", 4, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S4::resizeBorderScalarImplementation(s.row(0), d.row(0), kSrcW, 32);
        },
        0, 1, {{0, 2}, {130, 160}}},
       {"resizeBorderColImplementation", 4, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S4::resizeBorderColImplementation(s.row(1), s.row(2), d.row(6), kSrcW, d.stride());
        },
        6, 10, {{0, 2}, {158, 160}}},
       {"resizeSimdImplementation", 4, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S4::resizeSimdImplementation(s.row(1), s.row(2), d.row(6), d.stride(), 16);
        },
        6, 10, {{66, 130}}},
       {"resizeScalarImplementation", 4, Ch,
-       [](const Image& s, Image& d) {
+       [](const TestImage& s, TestImage& d) {
          S4::resizeScalarImplementation(s.row(1), s.row(2), d.row(6), d.stride(), 38);
        },
        6, 10, {{154, 158}}},
@@ -115,19 +122,19 @@ TEST_P(EnlargeMember, WritesExactlyItsPartOfTheKernelOutput) {
   const MemberCase& c = GetParam();
   const int ch = c.channels;
   const int dstW = c.fold * kSrcW, dstH = c.fold * kSrcH;
-  const Image src = bilinear_test::tightSource(kSrcW, kSrcH, ch, 41u + c.fold * 3u + ch);
-  Image whole(dstW, dstH, ch, dstW * ch + 5);
+  const TestImage src = TestImage::tight(kSrcW, kSrcH, ch, 41u + c.fold * 3u + ch);
+  TestImage whole(dstW, dstH, ch, dstW * ch + 5);
   const auto select = ch == 4 ? &rs::BilinearSelector<4>::resize : &rs::BilinearSelector<1>::resize;
   ASSERT_EQ(select(src.data(), whole.data(), kSrcW, kSrcH, dstW, dstH, src.stride(),
                    whole.stride()),
             0);
 
-  Image part(dstW, dstH, ch, dstW * ch + 5);
+  TestImage part(dstW, dstH, ch, dstW * ch + 5);
   c.call(src, part);
-  const auto pixel = [ch](const Image& image, int x, int y) {
-    return std::vector<uint8_t>(image.row(y) + ch * x, image.row(y) + ch * (x + 1));
+  const auto pixel = [ch](const TestImage& image, int x, int y) {
+    return std::vector<uint8_t>(image.pixel(x, y), image.pixel(x, y) + ch);
   };
-  const std::vector<uint8_t> untouched(ch, bilinear_test::kSentinel);
+  const std::vector<uint8_t> untouched(ch, vrel_test::kGuard);
   for (int y = 0; y < dstH; ++y) {
     for (int x = 0; x < dstW; ++x) {
       ASSERT_EQ(pixel(part, x, y), inRegion(c, x, y) ? pixel(whole, x, y) : untouched)

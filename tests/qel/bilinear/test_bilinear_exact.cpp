@@ -4,18 +4,19 @@
 // source; and the edge rules of the phase table hold.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <ostream>
 #include <vector>
 
-#include "bilinear_image.h"
+#include "bilinear_resize.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
+#include "support/body_parity.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
-using bilinear_test::Image;
-using bilinear_test::tightSource;
+using vrel_test::TestImage;
 
 struct Ratio {
   const char* name;
@@ -34,41 +35,46 @@ struct ExactCase {
   Ratio ratio;
   int channels;
   int unitW, unitH;  // sizes in units of the ratio
+
+  vrel_test::SizePair size() const {
+    return {ratio.srcNum * unitW, ratio.srcNum * unitH, ratio.dstNum * unitW, ratio.dstNum * unitH};
+  }
 };
 
-std::string caseName(const ::testing::TestParamInfo<ExactCase>& info) {
-  const ExactCase& c = info.param;
-  return std::string(c.ratio.name) + "_ch" + std::to_string(c.channels) + "_" +
-         std::to_string(c.unitW) + "x" + std::to_string(c.unitH);
+std::ostream& operator<<(std::ostream& os, const ExactCase& c) {
+  return os << c.ratio.name << " " << c.channels << " channels " << c.size();
 }
 
-class ExactKernel : public ::testing::TestWithParam<ExactCase> {};
+TestImage exactSource(const ExactCase& c) {
+  const vrel_test::SizePair s = c.size();
+  return TestImage::tight(s.srcW, s.srcH, c.channels, 99u + s.srcW * 7u + s.srcH,
+                          s.srcW * c.channels + 3);
+}
 
-TEST_P(ExactKernel, WritesTheFlexibleEngineBytes) {
-  const ExactCase& c = GetParam();
-  const int srcW = c.ratio.srcNum * c.unitW, srcH = c.ratio.srcNum * c.unitH;
-  const int dstW = c.ratio.dstNum * c.unitW, dstH = c.ratio.dstNum * c.unitH;
-  ASSERT_EQ(rs::classifyBilinearRatio(srcW, srcH, dstW, dstH), c.ratio.kind);
-  const Image src = tightSource(srcW, srcH, c.channels, 99u + srcW * 7u + srcH,
-                                srcW * c.channels + 3);
-  Image exact(dstW, dstH, c.channels, dstW * c.channels + 5);
-  Image flexible(dstW, dstH, c.channels, dstW * c.channels + 5);
-
+TestImage exactOutput(const ExactCase& c) {
+  const vrel_test::SizePair s = c.size();
+  const TestImage src = exactSource(c);
+  TestImage dst(s.dstW, s.dstH, c.channels, s.dstW * c.channels + 5);
   const auto select = c.channels == 4 ? &rs::BilinearSelector<4>::resize
                                       : &rs::BilinearSelector<1>::resize;
+  EXPECT_EQ(
+      select(src.data(), dst.data(), s.srcW, s.srcH, s.dstW, s.dstH, src.stride(), dst.stride()), 0)
+      << c;
+  return dst;
+}
+
+TestImage flexibleOutput(const ExactCase& c) {
+  const vrel_test::SizePair s = c.size();
+  const TestImage src = exactSource(c);
+  TestImage dst(s.dstW, s.dstH, c.channels, s.dstW * c.channels + 5);
   const auto engine = c.channels == 4
                           ? &rs::ResizeBilinearFlex<unsigned char, 4, 1, 0, false>::resizeInternal<
                                 rs::BilinearCoeffs>
                           : &rs::ResizeBilinearFlex<unsigned char, 1, 1, 0, false>::resizeInternal<
                                 rs::BilinearCoeffs>;
-  EXPECT_EQ(select(src.data(), exact.data(), srcW, srcH, dstW, dstH, src.stride(), exact.stride()),
-            0);
-  {
-    qel::core::ScopedGenericBodies forced;
-    engine(src.data(), flexible.data(), srcW, srcH, dstW, dstH, src.stride(), flexible.stride());
-  }
-  EXPECT_EQ(exact.pixels(), flexible.pixels());
-  EXPECT_TRUE(exact.outsideUntouched());
+  qel::core::ScopedGenericBodies forced;
+  engine(src.data(), dst.data(), s.srcW, s.srcH, s.dstW, s.dstH, src.stride(), dst.stride());
+  return dst;
 }
 
 std::vector<ExactCase> exactCases() {
@@ -83,22 +89,29 @@ std::vector<ExactCase> exactCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ExactKernel, ::testing::ValuesIn(exactCases()), caseName);
+TEST(ExactKernel, WritesTheFlexibleEngineBytes) {
+  const std::vector<ExactCase> cases = exactCases();
+  for (const ExactCase& c : cases) {
+    const vrel_test::SizePair s = c.size();
+    ASSERT_EQ(rs::classifyBilinearRatio(s.srcW, s.srcH, s.dstW, s.dstH), c.ratio.kind) << c;
+  }
+  EXPECT_TRUE(vrel_test::sameOutputs(cases, exactOutput, flexibleOutput));
+}
 
 // ---- edge rules of the phase table -----------------------------------------
 
 std::vector<uint8_t> resizeGray(int srcW, int srcH, const std::vector<uint8_t>& pixels, int dstW,
                                 int dstH) {
-  Image src(srcW, srcH, 1);
+  TestImage src(srcW, srcH, 1);
   src.setRows(pixels);
   return bilinear_test::resized(src, dstW, dstH).pixels();
 }
 
 TEST(ExactKernelEdges, OnePixelEnlargedIsABlockOfCopies) {
   for (int m : {2, 3, 4}) {
-    Image src(1, 1, 4);
+    TestImage src(1, 1, 4);
     src.setRows({9, 80, 200, 255});
-    const Image out = bilinear_test::resized(src, m, m);
+    const TestImage out = bilinear_test::resized(src, m, m);
     for (int y = 0; y < m; ++y) {
       for (int x = 0; x < m; ++x) {
         EXPECT_EQ(std::vector<uint8_t>(out.row(y) + 4 * x, out.row(y) + 4 * x + 4),
@@ -123,7 +136,7 @@ TEST(ExactKernelEdges, HalvingRoundsEachPass) {
 }
 
 TEST(ExactKernelEdges, QuarteringIgnoresTheOuterRingOfEachBlock) {
-  Image src = tightSource(32, 8, 4, 5);
+  TestImage src = TestImage::tight(32, 8, 4, 5);
   const std::vector<uint8_t> before = bilinear_test::resized(src, 8, 2).pixels();
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 32; ++x) {
@@ -136,8 +149,8 @@ TEST(ExactKernelEdges, QuarteringIgnoresTheOuterRingOfEachBlock) {
 
 TEST(ExactKernelEdges, EnlargementsReplicateTheEdges) {
   for (int m : {3, 4}) {
-    const Image src = tightSource(20, 6, 1, 17u + m);
-    const Image out = bilinear_test::resized(src, 20 * m, 6 * m);
+    const TestImage src = TestImage::tight(20, 6, 1, 17u + m);
+    const TestImage out = bilinear_test::resized(src, 20 * m, 6 * m);
     const int last = 6 * m - 1;
     EXPECT_EQ(std::vector<uint8_t>(out.row(0), out.row(0) + 20 * m),
               std::vector<uint8_t>(out.row(1), out.row(1) + 20 * m));
@@ -151,8 +164,8 @@ TEST(ExactKernelEdges, EnlargementsReplicateTheEdges) {
 }
 
 TEST(ExactKernelEdges, OnePixelWideSourceGivesEqualColumns) {
-  const Image src = tightSource(1, 5, 1, 3);
-  const Image out = bilinear_test::resized(src, 4, 20);
+  const TestImage src = TestImage::tight(1, 5, 1, 3);
+  const TestImage out = bilinear_test::resized(src, 4, 20);
   for (int y = 0; y < 20; ++y) {
     for (int x = 1; x < 4; ++x) EXPECT_EQ(out.row(y)[x], out.row(y)[0]) << "row " << y;
   }
@@ -163,15 +176,15 @@ TEST(ExactKernelEdges, FourEqualChannelsMatchOneChannel) {
   const int sizes[][4] = {{40, 20, 10, 5}, {40, 20, 20, 10}, {30, 12, 20, 8},
                           {10, 5, 40, 20}, {10, 5, 30, 15}, {37, 11, 23, 29}};
   for (const auto& s : sizes) {
-    const Image gray = tightSource(s[0], s[1], 1, 11);
-    Image rgba(s[0], s[1], 4);
+    const TestImage gray = TestImage::tight(s[0], s[1], 1, 11);
+    TestImage rgba(s[0], s[1], 4);
     for (int y = 0; y < s[1]; ++y) {
       for (int x = 0; x < s[0]; ++x) {
         for (int c = 0; c < 4; ++c) rgba.row(y)[4 * x + c] = gray.row(y)[x];
       }
     }
-    const Image g = bilinear_test::resized(gray, s[2], s[3]);
-    const Image r = bilinear_test::resized(rgba, s[2], s[3]);
+    const TestImage g = bilinear_test::resized(gray, s[2], s[3]);
+    const TestImage r = bilinear_test::resized(rgba, s[2], s[3]);
     for (int y = 0; y < s[3]; ++y) {
       for (int x = 0; x < s[2]; ++x) {
         for (int c = 0; c < 4; ++c) {

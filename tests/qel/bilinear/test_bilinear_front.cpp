@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "SdkStatus.h"
-#include "bilinear_image.h"
+#include "bilinear_resize.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
+#include "support/body_parity.h"
+#include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
-using bilinear_test::Image;
 using bilinear_test::resizeFront;
-using bilinear_test::tightSource;
+using vrel_test::TestImage;
 
 class BilinearFront : public ::testing::TestWithParam<int> {
  protected:
@@ -26,8 +28,8 @@ class BilinearFront : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(BilinearFront, RefusesNullPointersAndEmptySizes) {
-  const Image src = tightSource(8, 8, ch(), 1);
-  Image dst(5, 5, ch());
+  const TestImage src = TestImage::tight(8, 8, ch(), 1);
+  TestImage dst(5, 5, ch());
   const int cases[][4] = {{0, 8, 5, 5}, {8, 0, 5, 5}, {8, 8, 0, 5}, {8, 8, 5, -1}, {-8, 8, 5, 5}};
   for (const auto& s : cases) {
     EXPECT_EQ(resizeFront(ch(), src.data(), dst.data(), s[0], s[1], s[2], s[3], 0, 0),
@@ -38,13 +40,13 @@ TEST_P(BilinearFront, RefusesNullPointersAndEmptySizes) {
   EXPECT_EQ(resizeFront(ch(), src.data(), dst.data(), 8, 8, 5, 5, INT_MIN, 0),
             SDK_INVALID_ARGUMENT_ERR);
   EXPECT_TRUE(dst.outsideUntouched());
-  EXPECT_EQ(dst.pixels(), std::vector<uint8_t>(dst.rowBytes() * 5, bilinear_test::kSentinel));
+  EXPECT_EQ(dst.pixels(), std::vector<uint8_t>(dst.rowBytes() * 5, vrel_test::kGuard));
 }
 
 TEST_P(BilinearFront, StrideZeroMeansPackedRows) {
-  const Image src = tightSource(23, 7, ch(), 2);
-  Image packed(9, 11, ch());
-  Image zero(9, 11, ch());
+  const TestImage src = TestImage::tight(23, 7, ch(), 2);
+  TestImage packed(9, 11, ch());
+  TestImage zero(9, 11, ch());
   ASSERT_EQ(resizeFront(ch(), src.data(), packed.data(), 23, 7, 9, 11, src.stride(), packed.stride()), 0);
   ASSERT_EQ(resizeFront(ch(), src.data(), zero.data(), 23, 7, 9, 11, 0, 0), 0);
   EXPECT_EQ(zero.pixels(), packed.pixels());
@@ -54,13 +56,13 @@ TEST_P(BilinearFront, StrideZeroMeansPackedRows) {
 // result equals the positive form's memory, for either image and for both.
 TEST_P(BilinearFront, NegativeStridesAddressTheLowestRowFirst) {
   const int srcW = 19, srcH = 6, dstW = 7, dstH = 13;
-  const Image src = tightSource(srcW, srcH, ch(), 3, srcW * ch() + 4);
-  Image positive(dstW, dstH, ch(), dstW * ch() + 2);
+  const TestImage src = TestImage::tight(srcW, srcH, ch(), 3, srcW * ch() + 4);
+  TestImage positive(dstW, dstH, ch(), dstW * ch() + 2);
   ASSERT_EQ(resizeFront(ch(), src.data(), positive.data(), srcW, srcH, dstW, dstH, src.stride(),
                         positive.stride()),
             0);
 
-  Image both(dstW, dstH, ch(), dstW * ch() + 2);
+  TestImage both(dstW, dstH, ch(), dstW * ch() + 2);
   ASSERT_EQ(resizeFront(ch(), src.row(srcH - 1), both.row(dstH - 1), srcW, srcH, dstW, dstH,
                         -src.stride(), -both.stride()),
             0);
@@ -69,13 +71,13 @@ TEST_P(BilinearFront, NegativeStridesAddressTheLowestRowFirst) {
 
   // Only the destination bottom-up: the caller's row 0 (its pointer) holds the
   // last output row, so memory still matches the positive form.
-  Image dstOnly(dstW, dstH, ch(), dstW * ch() + 2);
+  TestImage dstOnly(dstW, dstH, ch(), dstW * ch() + 2);
   ASSERT_EQ(resizeFront(ch(), src.data(), dstOnly.row(dstH - 1), srcW, srcH, dstW, dstH,
                         src.stride(), -dstOnly.stride()),
             0);
   EXPECT_EQ(dstOnly.pixels(), positive.pixels());
 
-  Image srcOnly(dstW, dstH, ch(), dstW * ch() + 2);
+  TestImage srcOnly(dstW, dstH, ch(), dstW * ch() + 2);
   ASSERT_EQ(resizeFront(ch(), src.row(srcH - 1), srcOnly.data(), srcW, srcH, dstW, dstH,
                         -src.stride(), srcOnly.stride()),
             0);
@@ -83,25 +85,25 @@ TEST_P(BilinearFront, NegativeStridesAddressTheLowestRowFirst) {
 }
 
 TEST_P(BilinearFront, EqualSizesCopyTheRows) {
-  const Image src = tightSource(13, 5, ch(), 4, 13 * ch() + 9);
-  Image dst(13, 5, ch(), 13 * ch() + 1);
+  const TestImage src = TestImage::tight(13, 5, ch(), 4, 13 * ch() + 9);
+  TestImage dst(13, 5, ch(), 13 * ch() + 1);
   ASSERT_EQ(resizeFront(ch(), src.data(), dst.data(), 13, 5, 13, 5, src.stride(), dst.stride()), 0);
   EXPECT_EQ(dst.pixels(), src.pixels());
   EXPECT_TRUE(dst.outsideUntouched());
 }
 
 TEST_P(BilinearFront, EqualSizesWithAShortStrideAreRefusedUntouched) {
-  const Image src = tightSource(10, 4, ch(), 5, 10 * ch());
+  const TestImage src = TestImage::tight(10, 4, ch(), 5, 10 * ch());
   const int shortStride = 10 * ch() - 1;
   for (bool shortSource : {true, false}) {
-    Image dst(10, 4, ch());
+    TestImage dst(10, 4, ch());
     const int srcStride = shortSource ? shortStride : src.stride();
     const int dstStride = shortSource ? dst.stride() : shortStride;
     EXPECT_EQ(resizeFront(ch(), src.data(), dst.data(), 10, 4, 10, 4, srcStride, dstStride),
               SDK_INVALID_ARGUMENT_ERR);
     EXPECT_EQ(resizeFront(ch(), src.data(), dst.data(), 10, 4, 10, 4, -srcStride, -dstStride),
               SDK_INVALID_ARGUMENT_ERR);
-    EXPECT_EQ(dst.pixels(), std::vector<uint8_t>(dst.rowBytes() * 4, bilinear_test::kSentinel));
+    EXPECT_EQ(dst.pixels(), std::vector<uint8_t>(dst.rowBytes() * 4, vrel_test::kGuard));
     EXPECT_TRUE(dst.outsideUntouched());
   }
 }
@@ -118,7 +120,7 @@ TEST_P(BilinearFront, ResamplingWithAShortStrideIsRefused) {
 }
 
 TEST_P(BilinearFront, SamePointerAndStrideIsLeftAlone) {
-  Image image = tightSource(9, 6, ch(), 6, 9 * ch() + 3);
+  TestImage image = TestImage::tight(9, 6, ch(), 6, 9 * ch() + 3);
   const std::vector<uint8_t> before = image.pixels();
   EXPECT_EQ(resizeFront(ch(), image.data(), image.data(), 9, 6, 9, 6, image.stride(),
                         image.stride()),
@@ -146,11 +148,10 @@ TEST_P(BilinearFront, OverlappingBuffersGiveTheSeparateResult) {
     const size_t srcSpan = static_cast<size_t>(c.srcH - 1) * srcStride + c.srcW * ch();
     const size_t dstSpan = static_cast<size_t>(c.dstH - 1) * dstStride + c.dstW * ch();
     const size_t margin = 256;
-    std::vector<uint8_t> buffer(margin + srcSpan + dstSpan + margin, 0);
+    std::vector<uint8_t> buffer =
+        vrel_test::noise(margin + srcSpan + dstSpan + margin, c.srcW * 131u + c.dstOffsetBytes);
     uint8_t* src = buffer.data() + margin + 64;
     uint8_t* dst = src + c.dstOffsetBytes;
-    bilinear_test::Xorshift rng(c.srcW * 131u + c.dstOffsetBytes);
-    for (auto& b : buffer) b = static_cast<uint8_t>(rng.next() >> 24);
     const std::vector<uint8_t> original = buffer;
 
     // The same resize from a separate copy of the source.
@@ -179,22 +180,18 @@ INSTANTIATE_TEST_SUITE_P(Channels, BilinearFront, ::testing::Values(1, 4),
 // The paste step's mask sizes: a copy, the 2:1, 4:1 and 2-fold kernels and the
 // flexible engine, each giving the bytes of the forced flexible engine.
 TEST(BilinearMaskFront, FaceMaskSizesGiveTheEngineBytes) {
-  const Image mask = tightSource(256, 256, 1, 42);
-  for (int size : {256, 128, 64, 512, 200, 300}) {
-    const Image out = bilinear_test::resized(mask, size, size);
-    if (size == 256) {
-      EXPECT_EQ(out.pixels(), mask.pixels());
-      continue;
-    }
-    Image engine(size, size, 1);
-    {
-      qel::core::ScopedGenericBodies forced;
-      rs::ResizeBilinearFlex<unsigned char, 1, 1, 0, false>::resizeInternal<rs::BilinearCoeffs>(
-          mask.data(), engine.data(), 256, 256, size, size, mask.stride(), engine.stride());
-    }
-    EXPECT_EQ(out.pixels(), engine.pixels()) << "256 -> " << size;
-    EXPECT_TRUE(out.outsideUntouched());
-  }
+  const TestImage mask = TestImage::tight(256, 256, 1, 42);
+  EXPECT_TRUE(vrel_test::samePixels(bilinear_test::resized(mask, 256, 256), mask));
+  const int sizes[] = {128, 64, 512, 200, 300};
+  const auto front = [&mask](int size) { return bilinear_test::resized(mask, size, size); };
+  const auto engine = [&mask](int size) {
+    TestImage out(size, size, 1);
+    qel::core::ScopedGenericBodies forced;
+    rs::ResizeBilinearFlex<unsigned char, 1, 1, 0, false>::resizeInternal<rs::BilinearCoeffs>(
+        mask.data(), out.data(), 256, 256, size, size, mask.stride(), out.stride());
+    return out;
+  };
+  EXPECT_TRUE(vrel_test::sameOutputs(sizes, front, engine));
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "bilinear_image.h"
+#include "bilinear_resize.h"
 #include "qel/core/dispatch_control.h"
+#include "support/test_image.h"
 
 namespace {
 
-using bilinear_test::Image;
+using vrel_test::TestImage;
 
 struct ParityCase {
   int channels;
@@ -22,7 +23,7 @@ struct ParityCase {
   uint32_t checksum;
 };
 
-uint32_t fnv1a(const Image& image) {
+uint32_t fnv1a(const TestImage& image) {
   uint32_t hash = 2166136261u;
   for (int y = 0; y < image.height(); ++y) {
     for (size_t i = 0; i < image.rowBytes(); ++i) {
@@ -34,7 +35,7 @@ uint32_t fnv1a(const Image& image) {
 }
 
 uint32_t outputChecksum(const ParityCase& c) {
-  const Image src = bilinear_test::tightSource(
+  const TestImage src = TestImage::tight(
       c.srcW, c.srcH, c.channels,
       static_cast<uint32_t>(c.srcW) * 73856093u ^ static_cast<uint32_t>(c.srcH) * 19349663u);
   return fnv1a(bilinear_test::resized(src, c.dstW, c.dstH));

@@ -7,22 +7,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
 #include "qel/core/dispatch_control.h"
 #include "qel/extension/neon/boxFilter.h"
 #include "reflect_index.h"
-#include "support/test_bytes.h"
+#include "support/body_parity.h"
 
 namespace {
 
 using qel::BorderType;
 namespace common = qel_extension::neon::internal_boxFilter_v00;
 
-using vrel_test::kGuard;
-using vrel_test::noise;
 using box_test::reflect;
+using vrel_test::samePixels;
+using vrel_test::TestImage;
 
 int boxFilter(const uint8_t* src, uint8_t* dst, int w, int h, int srcStride, int dstStride,
               int radius, int reserved = 0) {
@@ -30,21 +31,34 @@ int boxFilter(const uint8_t* src, uint8_t* dst, int w, int h, int srcStride, int
       src, dst, w, h, srcStride, dstStride, radius, reserved);
 }
 
-// The window rule, summed pixel by pixel.
-std::vector<uint8_t> referenceFilter(const std::vector<uint8_t>& src, int w, int h, int stride,
-                                     int r, int dstStride, std::vector<uint8_t> dst) {
+int boxFilter(const TestImage& src, TestImage& dst, int radius) {
+  return boxFilter(src.data(), dst.data(), src.width(), src.height(), src.stride(), dst.stride(),
+                   radius);
+}
+
+// The window rule, summed pixel by pixel, written into `dst`.
+void referenceFilter(const TestImage& src, int r, TestImage& dst) {
+  const int w = src.width(), h = src.height();
   const int k = 2 * r + 1;
   const float reciprocal = 1.0f / static_cast<float>(k * k);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       int s = 0;
       for (int dy = -r; dy <= r; ++dy) {
-        for (int dx = -r; dx <= r; ++dx) s += src[reflect(y + dy, h) * stride + reflect(x + dx, w)];
+        for (int dx = -r; dx <= r; ++dx) s += *src.pixel(reflect(x + dx, w), reflect(y + dy, h));
       }
-      dst[y * dstStride + x] = static_cast<uint8_t>(std::fmaf(static_cast<float>(s), reciprocal, 0.5f));
+      *dst.pixel(x, y) = static_cast<uint8_t>(std::fmaf(static_cast<float>(s), reciprocal, 0.5f));
     }
   }
-  return dst;
+}
+
+// One filter call: radius and image size.
+struct GrayCase {
+  int r, w, h;
+};
+
+std::ostream& operator<<(std::ostream& os, const GrayCase& c) {
+  return os << "r " << c.r << " " << c.w << "x" << c.h;
 }
 
 TEST(BoxFilterGray, ReciprocalConstants) {
@@ -82,67 +96,83 @@ TEST_P(BoxFilterGraySweep, MatchesWindowRuleAndLeavesPaddingAlone) {
   const int k = 2 * r + 1;
   const std::vector<int> widths = {r, r + 1, 2 * r, k, k + 1, 15, 16, 17, 23, 24, 25, 33, k + 16, k + 17};
   const std::vector<int> heights = {r, 2 * r, k, k + 2, 19};
+  std::vector<GrayCase> cases;
   for (int w : widths) {
-    for (int h : heights) {
-      const int srcStride = w + 3, dstStride = w + 6;
-      const std::vector<uint8_t> src = noise(static_cast<size_t>(srcStride) * h, w * 131 + h * 7 + r);
-      std::vector<uint8_t> dst(static_cast<size_t>(dstStride) * h + 32, kGuard);
-      const std::vector<uint8_t> want = referenceFilter(src, w, h, srcStride, r, dstStride, dst);
-      ASSERT_EQ(boxFilter(src.data(), dst.data(), w, h, srcStride, dstStride, r), 0);
-      ASSERT_EQ(dst, want) << "r " << r << " " << w << "x" << h;
-    }
+    for (int h : heights) cases.push_back({r, w, h});
   }
+  const auto src = [](const GrayCase& c) {
+    return TestImage::tight(c.w, c.h, 1, c.w * 131 + c.h * 7 + c.r, c.w + 3);
+  };
+  const auto dst = [](const GrayCase& c) { return TestImage(c.w, c.h, 1, c.w + 6); };
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      [&](const GrayCase& c) {
+        TestImage got = dst(c);
+        EXPECT_EQ(boxFilter(src(c), got, c.r), 0) << c;
+        return got;
+      },
+      [&](const GrayCase& c) {
+        TestImage want = dst(c);
+        referenceFilter(src(c), c.r, want);
+        return want;
+      }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, BoxFilterGraySweep,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4, 7, 12), ::testing::Bool()));
 
-// Large radii against the direct body, itself checked against the rule above.
+// Large radii against the generic body (the direct one, itself checked
+// against the rule above).
 TEST(BoxFilterGray, LargeRadiiMatchDirectBody) {
-  const int cases[][3] = {{100, 201, 201}, {127, 260, 256}, {127, 300, 127}, {60, 121, 130}};
-  for (const auto& c : cases) {
-    const int r = c[0], w = c[1], h = c[2];
-    const std::vector<uint8_t> src = noise(static_cast<size_t>(w) * h, r + w);
-    std::vector<uint8_t> fast(static_cast<size_t>(w) * h), direct(fast.size());
-    ASSERT_EQ(boxFilter(src.data(), fast.data(), w, h, 0, 0, r), 0);
-    common::boxFilterDirect(src.data(), direct.data(), w, h, w, w, r);
-    ASSERT_EQ(fast, direct) << "r " << r << " " << w << "x" << h;
-  }
+  const std::vector<GrayCase> cases = {
+      {100, 201, 201}, {127, 260, 256}, {127, 300, 127}, {60, 121, 130}};
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, [](const GrayCase& c) {
+    const TestImage src = TestImage::tight(c.w, c.h, 1, c.r + c.w);
+    TestImage dst(c.w, c.h, 1);
+    EXPECT_EQ(boxFilter(src.data(), dst.data(), c.w, c.h, 0, 0, c.r), 0) << c;
+    return dst;
+  }));
 }
 
 TEST(BoxFilterGray, ConstantImageStaysForEveryRadius) {
   for (int r : {1, 2, 3, 7, 31, 64, 127}) {
     for (uint8_t v : {uint8_t{0}, uint8_t{1}, uint8_t{128}, uint8_t{255}}) {
+      SCOPED_TRACE(testing::Message() << "r " << r << " value " << int(v));
       const int w = 2 * r + 4, h = 2 * r + 2;
-      const std::vector<uint8_t> src(static_cast<size_t>(w) * h, v);
-      std::vector<uint8_t> dst(src.size(), static_cast<uint8_t>(v ^ 0x5A));
-      ASSERT_EQ(boxFilter(src.data(), dst.data(), w, h, 0, 0, r), 0);
-      ASSERT_EQ(dst, src) << "r " << r << " value " << int(v);
+      TestImage src(w, h, 1), dst(w, h, 1);
+      src.fill(v);
+      dst.fill(static_cast<uint8_t>(v ^ 0x5A));
+      ASSERT_EQ(boxFilter(src, dst, r), 0);
+      ASSERT_TRUE(samePixels(dst, src));
     }
   }
 }
 
 TEST(BoxFilterGray, PipelineMaskSofteningTwiceThroughTemporary) {
   const int n = 256, r = 7;
-  std::vector<uint8_t> mask = noise(n * n, 99);
-  std::vector<uint8_t> want(n * n), tmp(n * n), tmpWant(n * n);
+  TestImage mask(n, n, 1);
+  mask.fillRandom(99);
+  TestImage want(n, n, 1), tmp(n, n, 1), tmpWant(n, n, 1);
   common::boxFilterDirect(mask.data(), tmpWant.data(), n, n, n, n, r);
   common::boxFilterDirect(tmpWant.data(), want.data(), n, n, n, n, r);
-  ASSERT_EQ(boxFilter(mask.data(), tmp.data(), n, n, n, n, r), 0);
-  ASSERT_EQ(boxFilter(tmp.data(), mask.data(), n, n, n, n, r), 0);
-  EXPECT_EQ(tmp, tmpWant);
-  EXPECT_EQ(mask, want);
+  ASSERT_EQ(boxFilter(mask, tmp, r), 0);
+  ASSERT_EQ(boxFilter(tmp, mask, r), 0);
+  EXPECT_TRUE(samePixels(tmp, tmpWant));
+  EXPECT_TRUE(samePixels(mask, want));
+  EXPECT_TRUE(tmp.outsideUntouched());
+  EXPECT_TRUE(mask.outsideUntouched());
 }
 
 TEST(BoxFilterGray, ZeroNegativeStridesAndReservedValue) {
   const int w = 41, h = 17, r = 3;
-  const std::vector<uint8_t> src = noise(w * h, 5);
-  std::vector<uint8_t> packed(w * h), bottomUp(w * h), reserved(w * h);
+  const TestImage src = TestImage::tight(w, h, 1, 5);
+  TestImage packed(w, h, 1), bottomUp(w, h, 1), reserved(w, h, 1);
   ASSERT_EQ(boxFilter(src.data(), packed.data(), w, h, 0, 0, r), 0);
-  ASSERT_EQ(boxFilter(src.data() + (h - 1) * w, bottomUp.data() + (h - 1) * w, w, h, -w, -w, r), 0);
-  EXPECT_EQ(bottomUp, packed);
+  ASSERT_EQ(boxFilter(src.row(h - 1), bottomUp.row(h - 1), w, h, -w, -w, r), 0);
+  EXPECT_TRUE(samePixels(bottomUp, packed));
+  EXPECT_TRUE(bottomUp.outsideUntouched());
   ASSERT_EQ(boxFilter(src.data(), reserved.data(), w, h, w, w, r, -12345), 0);
-  EXPECT_EQ(reserved, packed);
+  EXPECT_TRUE(samePixels(reserved, packed));
 }
 
 struct Refusal {
@@ -156,13 +186,14 @@ class BoxFilterGrayRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(BoxFilterGrayRefusal, WritesNothing) {
   const Refusal& c = GetParam();
-  const std::vector<uint8_t> src = noise(200 * 200, 6);
-  std::vector<uint8_t> dst(200 * 200, kGuard);
-  const std::vector<uint8_t> before = dst;
+  const TestImage src = TestImage::tight(200, 200, 1, 6);
+  TestImage dst(200, 200, 1);
+  const std::vector<uint8_t> before = dst.pixels();
   EXPECT_EQ(boxFilter(c.nullSrc ? nullptr : src.data(), c.nullDst ? nullptr : dst.data(), c.w, c.h, 0,
                       0, c.radius),
             c.expected);
-  EXPECT_EQ(dst, before);
+  EXPECT_EQ(dst.pixels(), before);
+  EXPECT_TRUE(dst.outsideUntouched());
 }
 
 INSTANTIATE_TEST_SUITE_P(

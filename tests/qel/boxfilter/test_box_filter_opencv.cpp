@@ -8,20 +8,22 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 #include "qel/extension/neon/boxFilter.h"
 #include "qel/neon/imgproc/boxFilter.h"
+#include "support/test_image.h"
 
 namespace {
 
 using qel::BorderType;
 namespace rgb = qel::neon::imgproc::internal_boxFilter_v01;
 
-cv::Mat noiseImage(int w, int h, int type, uint64_t seed) {
-  cv::Mat m(h, w, type);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+// A w x h matrix of `channels` bytes per pixel from the tests' seeded noise.
+cv::Mat noiseImage(int w, int h, int channels, uint32_t seed) {
+  const vrel_test::TestImage image = vrel_test::TestImage::tight(w, h, channels, seed);
+  cv::Mat m(h, w, CV_8UC(channels));  // packed, as is the tight image
+  std::memcpy(m.data, image.data(), image.span());
   return m;
 }
 
@@ -49,7 +51,7 @@ TEST(BoxFilterAgainstOpenCv, ThreeChannels) {
   for (int k : {3, 5, 9}) {
     for (int w : {9, 16, 17, 35, 64, 101}) {
       for (int h : {9, 10, 33}) {
-        const cv::Mat src = noiseImage(w, h, CV_8UC3, static_cast<uint64_t>(k * 1000 + w * 10 + h));
+        const cv::Mat src = noiseImage(w, h, 3, static_cast<uint32_t>(k * 1000 + w * 10 + h));
         cv::Mat got(h, w, CV_8UC3, cv::Scalar::all(0));
         runRgb(k, src, got);
         ASSERT_EQ(cv::norm(got, openCvBlur(src, k), cv::NORM_INF), 0.0)
@@ -64,7 +66,7 @@ TEST(BoxFilterAgainstOpenCv, OneChannel) {
     const int k = 2 * r + 1;
     for (int w : {k, k + 1, 40, 77, 256}) {
       for (int h : {k, k + 3, 64}) {
-        const cv::Mat src = noiseImage(w, h, CV_8UC1, static_cast<uint64_t>(r * 1000 + w * 10 + h));
+        const cv::Mat src = noiseImage(w, h, 1, static_cast<uint32_t>(r * 1000 + w * 10 + h));
         cv::Mat got(h, w, CV_8UC1, cv::Scalar::all(0));
         ASSERT_EQ((qel_extension::neon::boxFilter_v00<unsigned char, BorderType::REFLECT_101, true>(
                       src.data, got.data, w, h, static_cast<int>(src.step), static_cast<int>(got.step),

@@ -5,6 +5,7 @@
 // bounds of the checked crop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ostream>
@@ -14,11 +15,15 @@
 #include "qel/cpp/memory/copyRect.h"
 #include "qel/cpp/memory/internal/copyRect_v00.h"
 #include "qel/cpp/memory/internal/copyRect_v01.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 namespace v00 = qel::cpp::memory::internal_copyRect_v00;
 namespace v01 = qel::cpp::memory::internal_copyRect_v01;
+
+using vrel_test::kGuard;
+using vrel_test::noise;
 
 struct Layout {
   const char* name;
@@ -27,12 +32,6 @@ struct Layout {
 };
 
 std::ostream& operator<<(std::ostream& os, const Layout& l) { return os << l.name; }
-
-std::vector<uint8_t> patternArena(size_t bytes) {
-  std::vector<uint8_t> arena(bytes);
-  for (size_t i = 0; i < bytes; ++i) arena[i] = static_cast<uint8_t>(i * 37 + 11);
-  return arena;
-}
 
 // The expected arena: the source rows read before anything is written, then
 // written at the destination rows; all other bytes unchanged.
@@ -53,7 +52,7 @@ class DifferentPointerCopy : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(DifferentPointerCopy, EqualsACopyStagedThroughASeparateBuffer) {
   const Layout& l = GetParam();
-  std::vector<uint8_t> arena = patternArena(4096);
+  std::vector<uint8_t> arena = noise(4096, 1);
   const std::vector<uint8_t> expected = stagedCopy(arena, l);
   v00::Core<unsigned char>::copyRectDifferentPtr(arena.data() + l.srcOffset,
                                                  arena.data() + l.dstOffset, l.rowBytes, l.rows,
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST(CopyRect, NoRowsCopyNothing) {
-  std::vector<uint8_t> arena = patternArena(512);
+  std::vector<uint8_t> arena = noise(512, 2);
   const std::vector<uint8_t> before = arena;
   for (int rows : {0, -3}) {
     v00::Core<unsigned char>::copyRectDifferentPtr(arena.data(), arena.data() + 100, 10, rows, 10,
@@ -104,7 +103,7 @@ class SameStartCopy : public ::testing::TestWithParam<InPlaceCase> {};
 // expanding packed rows into wider ones goes last row first.
 TEST_P(SameStartCopy, MovesRowsInTheSafeOrder) {
   const InPlaceCase& c = GetParam();
-  std::vector<uint8_t> arena = patternArena(2048);
+  std::vector<uint8_t> arena = noise(2048, 3);
   const Layout l{c.name, 64, 64, c.rowBytes, c.rows, c.srcStride, c.dstStride};
   const std::vector<uint8_t> expected = stagedCopy(arena, l);
   v01::copyBytes(arena.data() + 64, arena.data() + 64, c.rowBytes, c.rows, c.srcStride,
@@ -120,14 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 TEST(CopyRect, OffsetCopyStartsAtTheByteAndRowOffsets) {
-  std::vector<uint8_t> src = patternArena(10 * 16);  // 10 rows of 16 bytes
-  std::vector<uint8_t> dst(12 * 20, 0);
+  const std::vector<uint8_t> src = noise(10 * 16, 4);  // 10 rows of 16 bytes
+  std::vector<uint8_t> dst(12 * 20, kGuard);
   v01::copyRect_v01<unsigned char, false, v01::ByteCore>(src.data(), dst.data(), 5, 16, 20, 5, 3,
                                                          4, 2, 7, 1);
   for (int y = 0; y < 12; ++y) {
     for (int x = 0; x < 20; ++x) {
       const bool inside = y >= 1 && y < 4 && x >= 7 && x < 12;
-      const uint8_t want = inside ? src[(y - 1 + 2) * 16 + (x - 7 + 4)] : 0;
+      const uint8_t want = inside ? src[(y - 1 + 2) * 16 + (x - 7 + 4)] : kGuard;
       ASSERT_EQ(dst[y * 20 + x], want) << x << "," << y;
     }
   }
@@ -142,14 +141,14 @@ class CheckedCrop : public ::testing::TestWithParam<CropCase> {};
 
 TEST_P(CheckedCrop, AcceptsOnlyRectanglesInsideTheSource) {
   const CropCase& c = GetParam();
-  std::vector<uint8_t> src = patternArena(64 * 16);  // at most 64 bytes x 16 rows are read
-  std::vector<uint8_t> dst(64 * 16 + 16, 0xEE);
+  const std::vector<uint8_t> src = noise(64 * 16, 5);  // at most 64 bytes x 16 rows are read
+  std::vector<uint8_t> dst(64 * 16 + 16, kGuard);
   const int status = qel::cpp::memory::copyRect_v01(src.data(), dst.data(), c.srcRowBytes,
                                                     c.srcHeight, c.rectX, c.rectY, c.rectWidth,
                                                     c.rectHeight);
   ASSERT_EQ(status, c.status);
   if (status != SDK_SUCCESS) {
-    EXPECT_EQ(dst, std::vector<uint8_t>(dst.size(), 0xEE));
+    EXPECT_EQ(dst, std::vector<uint8_t>(dst.size(), kGuard));
     return;
   }
   for (int y = 0; y < c.rectHeight; ++y) {
@@ -157,7 +156,8 @@ TEST_P(CheckedCrop, AcceptsOnlyRectanglesInsideTheSource) {
       ASSERT_EQ(dst[y * c.rectWidth + x], src[(c.rectY + y) * c.srcRowBytes + c.rectX + x]);
     }
   }
-  EXPECT_EQ(dst[c.rectWidth * c.rectHeight], 0xEE);
+  EXPECT_TRUE(std::all_of(dst.begin() + c.rectWidth * c.rectHeight, dst.end(),
+                          [](uint8_t b) { return b == kGuard; }));
 }
 
 constexpr int kOk = SDK_SUCCESS;

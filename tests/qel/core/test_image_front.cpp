@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "SdkStatus.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/core/image_front.h"
+#include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace core = qel::core;
+
+using vrel_test::kGuard;
+using vrel_test::TestImage;
 
 struct Call {
   int count = 0;
@@ -50,7 +54,7 @@ int front(Call& call, const uint8_t* src, uint8_t* dst, int srcW, int srcH, int 
 }
 
 TEST(ResizeFront, RefusesBeforeAnyWork) {
-  std::vector<uint8_t> buffer(4096, 3);
+  std::vector<uint8_t> buffer(4096, kGuard);
   uint8_t* b = buffer.data();
   Call call;
   EXPECT_EQ(front(call, nullptr, b, 4, 4, 2, 2, 0, 0), SDK_INVALID_ARGUMENT_ERR);
@@ -62,7 +66,7 @@ TEST(ResizeFront, RefusesBeforeAnyWork) {
   EXPECT_EQ(front(call, b, b + 2048, 4, 4, 2, 2, 15, 0), SDK_INVALID_ARGUMENT_ERR);
   EXPECT_EQ(front(call, b, b + 2048, INT_MAX / 2, 1, 2, 2, 0, 0), SDK_INVALID_ARGUMENT_ERR);
   EXPECT_EQ(call.count, 0);
-  EXPECT_EQ(buffer, std::vector<uint8_t>(4096, 3));
+  EXPECT_EQ(buffer, std::vector<uint8_t>(4096, kGuard));
 }
 
 TEST(ResizeFront, NormalisesStridesBeforeTheKernel) {
@@ -84,8 +88,7 @@ TEST(ResizeFront, NormalisesStridesBeforeTheKernel) {
 }
 
 TEST(ResizeFront, OverlappedSourceIsReadFromAScratchCopy) {
-  std::vector<uint8_t> buffer(2048);
-  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> buffer = vrel_test::patternBytes(2048);
   uint8_t* src = buffer.data() + 100;
   const int stride = 30;  // 7 pixels of 4 bytes and 2 padding bytes
   std::vector<uint8_t> expectedSeen;
@@ -106,20 +109,19 @@ TEST(ResizeFront, OverlappedSourceIsReadFromAScratchCopy) {
 }
 
 TEST(ResizeFront, EqualSizesCopyWithoutTheKernel) {
-  std::vector<uint8_t> src(5 * 20), dst(5 * 24, 0xEE);
-  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i);
+  const TestImage src = TestImage::tight(4, 5, 4, 1, 20);
+  TestImage dst(4, 5, 4, 24);
   Call call;
   ASSERT_EQ(front(call, src.data(), dst.data(), 4, 5, 4, 5, 20, 24), SDK_SUCCESS);
   EXPECT_EQ(call.count, 0);
-  for (int y = 0; y < 5; ++y) {
-    EXPECT_EQ(0, std::memcmp(dst.data() + y * 24, src.data() + y * 20, 16));
-    EXPECT_EQ(dst[y * 24 + 16], 0xEE);  // row padding untouched
-  }
+  EXPECT_EQ(dst.pixels(), src.pixels());
+  EXPECT_TRUE(dst.outsideUntouched());  // row padding and guards
   // A stride one byte short of the row: refused, destination untouched.
-  std::vector<uint8_t> untouched(5 * 24, 0xEE);
+  TestImage untouched(4, 5, 4, 24);
   EXPECT_EQ(front(call, src.data(), untouched.data(), 4, 5, 4, 5, 20, 15), SDK_INVALID_ARGUMENT_ERR);
   EXPECT_EQ(front(call, src.data(), untouched.data(), 4, 5, 4, 5, -15, 24), SDK_INVALID_ARGUMENT_ERR);
-  EXPECT_EQ(untouched, std::vector<uint8_t>(5 * 24, 0xEE));
+  EXPECT_EQ(untouched.pixels(), std::vector<uint8_t>(5 * 16, kGuard));
+  EXPECT_TRUE(untouched.outsideUntouched());
 }
 
 TEST(ResizeFront, StrideZeroUsesTheChannelCount) {

@@ -3,17 +3,18 @@
 // and every windowed body against the portable body.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <ostream>
 #include <vector>
 
-#include "../area/area_image.h"
-#include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/nearest/resize_nearest_v00.h"
+#include "support/body_parity.h"
+#include "support/test_image.h"
 
 namespace {
 
-using area_test::Image;
+using vrel_test::TestImage;
 namespace nn = qel::neon::imgproc::internal_resize_v00;
 using Selector = nn::Resize_v00<unsigned char, 3, 1, qel::InterpMode::NEAREST, float, 0, false>;
 using Portable = nn::NearestPortable3;
@@ -22,30 +23,35 @@ using Mantle = nn::ResizeNearestFlexMantle<unsigned char, 3, 1>;
 
 using Kernel = int (*)(const unsigned char*, unsigned char*, int, int, int, int, int, int);
 
-Image runKernel(Kernel kernel, const Image& src, int dstW, int dstH, int dstStride = 0) {
-  Image dst(dstW, dstH, dstStride);
-  EXPECT_EQ(0, kernel(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(),
-                      dst.stride()));
-  EXPECT_TRUE(dst.outsideUntouched());
-  return dst;
+TestImage runKernel(Kernel kernel, const TestImage& src, int dstW, int dstH, int dstStride = 0) {
+  return vrel_test::runResize(kernel, src, dstW, dstH, dstStride);
 }
 
-Image coordinateSource(int w, int h) {
-  Image src(w, h, 0, 0);
-  src.fillCoordinates();
+// Pixel (x, y) holds (x mod 256, y mod 256, (x / 256) * 16 + y / 256): the
+// bytes tell which source pixel a kernel copied.
+TestImage coordinateSource(int w, int h) {
+  TestImage src(w, h, 3, 0, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = src.pixel(x, y);
+      p[0] = static_cast<uint8_t>(x);
+      p[1] = static_cast<uint8_t>(y);
+      p[2] = static_cast<uint8_t>((x / 256) * 16 + y / 256);
+    }
+  }
   return src;
 }
 
 // Source column (low byte) that output column x of row 0 copied.
-int sourceColumn(const Image& dst, int x) { return dst.pixel(x, 0)[0]; }
-int sourceRow(const Image& dst, int y) { return dst.pixel(0, y)[1]; }
+int sourceColumn(const TestImage& dst, int x) { return dst.pixel(x, 0)[0]; }
+int sourceRow(const TestImage& dst, int y) { return dst.pixel(0, y)[1]; }
 
 Kernel windowedBody(int n) { return Mantle::body(n); }
 
 TEST(NearestRule, FiftyFiveWideKeepsMostColumnsButShiftsSome) {
-  const Image src = coordinateSource(55, 5);
-  const Image viaPortable = runKernel(&Portable::resize, src, 55, 10);
-  const Image viaWindowed = runKernel(windowedBody(1), src, 55, 10);
+  const TestImage src = coordinateSource(55, 5);
+  const TestImage viaPortable = runKernel(&Portable::resize, src, 55, 10);
+  const TestImage viaWindowed = runKernel(windowedBody(1), src, 55, 10);
   const std::vector<std::pair<int, int>> shifted = {{1, 0},   {2, 1},   {4, 3},  {8, 7},
                                                     {16, 15}, {31, 30}, {32, 31}};
   for (int x = 0; x < 55; ++x) {
@@ -55,7 +61,7 @@ TEST(NearestRule, FiftyFiveWideKeepsMostColumnsButShiftsSome) {
     }
     EXPECT_EQ(expected, sourceColumn(viaPortable, x)) << "column " << x;
   }
-  EXPECT_EQ(viaPortable.pixels(), viaWindowed.pixels());
+  EXPECT_TRUE(vrel_test::samePixels(viaWindowed, viaPortable));
 }
 
 TEST(NearestRule, BlockTwoOfFiftyFiveReachesOnePastItsWindow) {
@@ -75,17 +81,17 @@ TEST(NearestRule, BlockTwoOfFiftyFiveReachesOnePastItsWindow) {
 }
 
 TEST(NearestRule, FortyOneWideExamples) {
-  const Image src = coordinateSource(41, 5);
-  const Image byTwo = runKernel(&Selector::resize, src, 82, 10);
+  const TestImage src = coordinateSource(41, 5);
+  const TestImage byTwo = runKernel(&Selector::resize, src, 82, 10);
   EXPECT_EQ(1, sourceColumn(byTwo, 2));
   EXPECT_EQ(2, sourceColumn(byTwo, 4));
   EXPECT_EQ(4, sourceColumn(byTwo, 8));
 
-  const Image flexible = runKernel(&Selector::resize, src, 82, 15);
+  const TestImage flexible = runKernel(&Selector::resize, src, 82, 15);
   const int expected[] = {0, 0, 0, 1, 1, 2, 3, 3, 3, 4, 5, 5};
   for (int x = 0; x < 12; ++x) EXPECT_EQ(expected[x], sourceColumn(flexible, x)) << x;
 
-  const Image tall = runKernel(&Selector::resize, coordinateSource(5, 41), 5, 82);
+  const TestImage tall = runKernel(&Selector::resize, coordinateSource(5, 41), 5, 82);
   const int rows[] = {0, 0, 0, 1, 1};
   for (int y = 0; y < 5; ++y) EXPECT_EQ(rows[y], sourceRow(tall, y)) << y;
 }
@@ -105,10 +111,10 @@ class NearestSelectorRoute : public ::testing::TestWithParam<Route> {};
 
 TEST_P(NearestSelectorRoute, MatchesTheKernelCalledDirectly) {
   const Route r = GetParam();
-  Image src(r.srcW, r.srcH, 0, 0);
+  TestImage src(r.srcW, r.srcH, 3, 0, 0);
   src.fillRandom(7);
-  EXPECT_EQ(runKernel(r.expected, src, r.dstW, r.dstH).pixels(),
-            runKernel(&Selector::resize, src, r.dstW, r.dstH).pixels());
+  EXPECT_TRUE(vrel_test::samePixels(runKernel(&Selector::resize, src, r.dstW, r.dstH),
+                                    runKernel(r.expected, src, r.dstW, r.dstH)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, NearestSelectorRoute,
@@ -126,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Ratios, NearestSelectorRoute,
 
 TEST(NearestSelector, TwoWaysOfEnlargingFortyOneDiffer) {
   // The 1:2 kernel maps exactly; the flexible rule rounds column 2 down.
-  const Image src = coordinateSource(41, 5);
+  const TestImage src = coordinateSource(41, 5);
   EXPECT_NE(runKernel(&nn::NearestFixed3<1, 2>::resize, src, 82, 10).pixels(),
             runKernel(&Portable::resize, src, 82, 10).pixels());
 }
@@ -148,9 +154,9 @@ TEST_P(NearestFixedKernel, CopiesFloorOfScaledCoordinates) {
   const FixedCase c = GetParam();
   const int dstW = c.srcW * c.q / c.p;
   const int dstH = c.srcH * c.q / c.p;
-  Image src(c.srcW, c.srcH, c.srcW * 3 + 5, 0);
+  TestImage src(c.srcW, c.srcH, 3, c.srcW * 3 + 5, 0);
   src.fillRandom(static_cast<uint32_t>(c.srcW * 31 + c.p));
-  const Image dst = runKernel(c.kernel, src, dstW, dstH, dstW * 3 + 7);
+  const TestImage dst = runKernel(c.kernel, src, dstW, dstH, dstW * 3 + 7);
   for (int y = 0; y < dstH; ++y) {
     for (int x = 0; x < dstW; ++x) {
       const uint8_t* expected = src.pixel(x * c.p / c.q, y * c.p / c.q);
@@ -184,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(BlockLimits, NearestFixedKernel, ::testing::ValuesIn(fi
 
 TEST(NearestFixedKernel, ReductionWritesOneRowPerStartedBlockOfRows) {
   // 7 source rows halved directly: rows 0, 2, 4, 6 give four output rows.
-  Image src(8, 7, 0, 0);
+  TestImage src(8, 7, 3, 0, 0);
   src.fillRandom(3);
-  Image dst(4, 4);
+  TestImage dst(4, 4, 3);
   nn::NearestFixed3<2, 1>::resize(src.data(), dst.data(), 8, 7, 4, 3, src.stride(), dst.stride());
   EXPECT_TRUE(dst.outsideUntouched());
   for (int y = 0; y < 4; ++y) EXPECT_EQ(src.pixel(6, 2 * y)[0], dst.pixel(3, y)[0]);
@@ -237,31 +243,34 @@ std::ostream& operator<<(std::ostream& os, const WindowCase& c) {
   return os << "N" << c.n << " " << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
 }
 
-class NearestWindowedBody : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(NearestWindowedBody, WritesThePortableBytes) {
-  const WindowCase c = GetParam();
-  const Image src = area_test::tightSource(c.srcW, c.srcH, c.srcW * 3 + 2, 11u * c.srcW + c.dstW);
-  EXPECT_EQ(runKernel(&Portable::resize, src, c.dstW, c.dstH).pixels(),
-            runKernel(windowedBody(c.n), src, c.dstW, c.dstH, c.dstW * 3 + 4).pixels())
-      << "N " << c.n << " " << c.srcW << " -> " << c.dstW;
+TestImage windowSource(const WindowCase& c) {
+  return TestImage::tight(c.srcW, c.srcH, 3, 11u * c.srcW + c.dstW, c.srcW * 3 + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, NearestWindowedBody, ::testing::ValuesIn(windowCases()));
+TEST(NearestWindowedBody, WritesThePortableBytes) {
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      windowCases(),
+      [](const WindowCase& c) {
+        return runKernel(windowedBody(c.n), windowSource(c), c.dstW, c.dstH, c.dstW * 3 + 4);
+      },
+      [](const WindowCase& c) {
+        return runKernel(&Portable::resize, windowSource(c), c.dstW, c.dstH);
+      }));
+}
 
 TEST(NearestDispatch, AgreesWithPortableWhateverItChooses) {
   // N above 16, N exactly 16 with and without room, and enlargements.
-  const std::vector<std::array<int, 4>> sizes = {{600, 4, 2, 3},  {256, 4, 16, 3},  {255, 4, 16, 3},
-                                                 {257, 4, 16, 3}, {20, 10, 20, 20}, {15, 3, 45, 6},
-                                                 {1, 1, 7, 3},    {300, 2, 17, 5}};
-  for (const auto& [sw, sh, dw, dh] : sizes) {
-    const Image src = area_test::tightSource(sw, sh, 0, 5u * sw + dw);
-    const Image chosen = runKernel(&Flex::resize, src, dw, dh);
-    EXPECT_EQ(runKernel(&Portable::resize, src, dw, dh).pixels(), chosen.pixels())
-        << sw << "x" << sh << " -> " << dw << "x" << dh;
-    qel::core::ScopedGenericBodies generic;
-    EXPECT_EQ(chosen.pixels(), runKernel(&Flex::resize, src, dw, dh).pixels());
-  }
+  const vrel_test::SizePair sizes[] = {{600, 4, 2, 3},  {256, 4, 16, 3},  {255, 4, 16, 3},
+                                       {257, 4, 16, 3}, {20, 10, 20, 20}, {15, 3, 45, 6},
+                                       {1, 1, 7, 3},    {300, 2, 17, 5}};
+  const auto run = [](Kernel kernel) {
+    return [kernel](const vrel_test::SizePair& c) {
+      const TestImage src = TestImage::tight(c.srcW, c.srcH, 3, 5u * c.srcW + c.dstW);
+      return runKernel(kernel, src, c.dstW, c.dstH);
+    };
+  };
+  EXPECT_TRUE(vrel_test::sameOutputs(sizes, run(&Flex::resize), run(&Portable::resize)));
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(sizes, run(&Flex::resize)));
 }
 
 TEST(NearestDispatch, HugeRatioGoesToThePortableBodyWithoutFormingTheWindow) {

@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "qel/cpp/imgproc/smoothPatching.h"
+#include "support/body_parity.h"
 #include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace impl = qel::cpp::imgproc::internal_smoothPatching_v01;
 using impl::SmoothPatchingTables;
 
-using vrel_test::kGuard;
 using vrel_test::noise;
+using vrel_test::samePixels;
+using vrel_test::TestImage;
 
 int patchImage(int ch, const uint8_t* patch, uint8_t* dst, int W, int H, int DW, int DH,
                int patchStride, int dstStride, int x, int y, int n) {
@@ -108,27 +111,27 @@ class SmoothPatchingPlacement : public ::testing::TestWithParam<std::tuple<Place
 
 TEST_P(SmoothPatchingPlacement, BlendsBandsAndWritesOnlyTheCoveredPixels) {
   const auto& [p, ch] = GetParam();
-  const int patchStride = ch * p.W + 5;
-  const int dstStride = ch * p.DW + 7;
-  const std::vector<uint8_t> patch = noise(static_cast<size_t>(patchStride) * p.H, p.W * 7 + p.n);
-  std::vector<uint8_t> dst = noise(static_cast<size_t>(dstStride) * p.DH + 64, p.DW + p.x);
-  std::vector<uint8_t> want = dst;
+  const TestImage patch = TestImage::tight(p.W, p.H, ch, p.W * 7 + p.n, ch * p.W + 5);
+  TestImage dst(p.DW, p.DH, ch, ch * p.DW + 7);
+  dst.fillRandom(p.DW + p.x);
+  TestImage want = dst;
   const SmoothPatchingTables t(p.n);
   const int cols = std::min(p.W, p.DW - p.x), rows = std::min(p.H, p.DH - p.y);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const int w = weightAt(t, p.W, p.H, p.n, c, r);
       for (int k = 0; k < ch; ++k) {
-        uint8_t& d = want[static_cast<size_t>(p.y + r) * dstStride + (p.x + c) * ch + k];
-        const int v = patch[static_cast<size_t>(r) * patchStride + c * ch + k];
+        uint8_t& d = want.pixel(p.x + c, p.y + r)[k];
+        const int v = patch.pixel(c, r)[k];
         d = static_cast<uint8_t>(std::min(255, ((256 - w) * d + w * v + 128) >> 8));
       }
     }
   }
-  ASSERT_EQ(patchImage(ch, patch.data(), dst.data(), p.W, p.H, p.DW, p.DH, patchStride, dstStride,
-                       p.x, p.y, p.n),
+  ASSERT_EQ(patchImage(ch, patch.data(), dst.data(), p.W, p.H, p.DW, p.DH, patch.stride(),
+                       dst.stride(), p.x, p.y, p.n),
             0);
-  EXPECT_EQ(dst, want);
+  EXPECT_TRUE(samePixels(dst, want));
+  EXPECT_TRUE(dst.outsideUntouched());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,16 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SmoothPatchingStrides, ZeroAndNegativeStridesDescribeTheSameImages) {
   const int ch = 4, W = 12, H = 10, DW = 20, DH = 16, n = 3;
-  const std::vector<uint8_t> patch = noise(W * H * ch, 1);
-  const std::vector<uint8_t> base = noise(DW * DH * ch, 2);
-  std::vector<uint8_t> packed = base;
+  const TestImage patch = TestImage::tight(W, H, ch, 1);
+  TestImage packed(DW, DH, ch);
+  packed.fillRandom(2);
+  TestImage bottomUp = packed;
   ASSERT_EQ(patchImage(ch, patch.data(), packed.data(), W, H, DW, DH, 0, 0, 6, 4, n), 0);
-  std::vector<uint8_t> bottomUp = base;
-  ASSERT_EQ(patchImage(ch, patch.data() + (H - 1) * W * ch,
-                       bottomUp.data() + (DH - 1) * DW * ch, W, H, DW, DH, -W * ch, -DW * ch, 6, 4,
-                       n),
+  ASSERT_EQ(patchImage(ch, patch.row(H - 1), bottomUp.row(DH - 1), W, H, DW, DH, -patch.stride(),
+                       -bottomUp.stride(), 6, 4, n),
             0);
-  EXPECT_EQ(bottomUp, packed);
+  EXPECT_TRUE(samePixels(bottomUp, packed));
+  EXPECT_TRUE(packed.outsideUntouched());
+  EXPECT_TRUE(bottomUp.outsideUntouched());
 }
 
 struct Refusal {

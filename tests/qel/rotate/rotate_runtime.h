@@ -2,8 +2,8 @@
 // reference of the four mappings, for the rotation tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "qel/neon/imgproc/rotate.h"
 
@@ -59,17 +59,6 @@ inline void referenceRotate(int mode, int channels, const uint8_t* src, uint8_t*
       }
     }
   }
-}
-
-// A strided image filled with a position-dependent pattern.
-inline std::vector<uint8_t> patternImage(int rows, int stride, uint32_t seed) {
-  std::vector<uint8_t> v(static_cast<size_t>(rows) * stride);
-  uint32_t s = seed * 2654435761u + 12345u;
-  for (auto& b : v) {
-    s = s * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(s >> 24);
-  }
-  return v;
 }
 
 }  // namespace rotate_test

@@ -5,20 +5,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
 #include "rotate_runtime.h"
+#include "support/body_parity.h"
 
 namespace {
 
 using rotate_test::isQuarterTurn;
-using rotate_test::patternImage;
 using rotate_test::referenceRotate;
 using rotate_test::rotate;
-
-constexpr uint8_t kGuard = 0xCD;
-constexpr size_t kTrailingGuard = 64;
+using vrel_test::samePixels;
+using vrel_test::TestImage;
 
 struct Layout {
   int dstWidth;
@@ -49,29 +49,55 @@ TEST(RotateExample, OnePixelIsTheSameInEveryMode) {
   }
 }
 
+// One sweep call: the instance, the source size and whether both images have
+// padded rows (passed as their strides) or packed rows (passed as 0).
+struct SweepCase {
+  int mode, ch, w, h;
+  bool padded;
+};
+
+std::ostream& operator<<(std::ostream& os, const SweepCase& c) {
+  return os << "mode " << c.mode << " ch " << c.ch << " " << c.w << "x" << c.h
+            << (c.padded ? " padded" : " packed");
+}
+
+TestImage sweepSource(const SweepCase& c) {
+  return TestImage::tight(c.w, c.h, c.ch, static_cast<uint32_t>(c.w * 97 + c.h),
+                          c.ch * c.w + (c.padded ? 7 : 0));
+}
+
+TestImage sweepDestination(const SweepCase& c) {
+  const Layout out = destinationLayout(c.mode, c.w, c.h);
+  return TestImage(out.dstWidth, out.dstRows, c.ch, c.ch * out.dstWidth + (c.padded ? 5 : 0));
+}
+
 // (mode, channels, padded strides)
 class RotateSweep : public ::testing::TestWithParam<std::tuple<int, int, bool>> {};
 
 TEST_P(RotateSweep, MatchesPixelMappingAndLeavesPaddingAlone) {
   const auto [mode, ch, padded] = GetParam();
-  const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 31, 32, 33};
-  const int heights[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 33};
-  for (int w : widths) {
-    for (int h : heights) {
-      const Layout out = destinationLayout(mode, w, h);
-      const int srcStride = ch * w + (padded ? 7 : 0);
-      const int dstStride = ch * out.dstWidth + (padded ? 5 : 0);
-      const std::vector<uint8_t> src = patternImage(h, srcStride, static_cast<uint32_t>(w * 97 + h));
-      const size_t dstBytes = static_cast<size_t>(out.dstRows) * dstStride + kTrailingGuard;
-      std::vector<uint8_t> got(dstBytes, kGuard);
-      std::vector<uint8_t> want(dstBytes, kGuard);
-      referenceRotate(mode, ch, src.data(), want.data(), w, h, srcStride, dstStride);
-      ASSERT_EQ(rotate(mode, ch, src.data(), got.data(), w, h, padded ? srcStride : 0,
-                       padded ? dstStride : 0),
-                0);
-      ASSERT_EQ(got, want) << "mode " << mode << " ch " << ch << " " << w << "x" << h;
-    }
+  std::vector<SweepCase> cases;
+  for (int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 31, 32, 33}) {
+    for (int h : {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 33}) cases.push_back({mode, ch, w, h, padded});
   }
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      [](const SweepCase& c) {
+        const TestImage src = sweepSource(c);
+        TestImage got = sweepDestination(c);
+        EXPECT_EQ(rotate(c.mode, c.ch, src.data(), got.data(), c.w, c.h,
+                         c.padded ? src.stride() : 0, c.padded ? got.stride() : 0),
+                  0)
+            << c;
+        return got;
+      },
+      [](const SweepCase& c) {
+        const TestImage src = sweepSource(c);
+        TestImage want = sweepDestination(c);
+        referenceRotate(c.mode, c.ch, src.data(), want.data(), c.w, c.h, src.stride(),
+                        want.stride());
+        return want;
+      }));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllInstances, RotateSweep,
@@ -86,13 +112,15 @@ TEST_P(RotateHalfTurnInPlace, MatchesOutOfPlaceResult) {
   const int ch = GetParam();
   for (int w : {1, 2, 3, 15, 16, 17, 33, 35}) {
     for (int h : {1, 2, 3, 4, 5, 16, 17}) {
+      SCOPED_TRACE(testing::Message() << "ch " << ch << " " << w << "x" << h);
       const int stride = ch * w + 3;
-      std::vector<uint8_t> image = patternImage(h, stride, static_cast<uint32_t>(w + 31 * h));
-      image.resize(image.size() + kTrailingGuard, kGuard);
-      std::vector<uint8_t> want = image;
+      TestImage image(w, h, ch, stride);
+      image.fillRandom(static_cast<uint32_t>(w + 31 * h));
+      TestImage want = image;
       referenceRotate(1, ch, image.data(), want.data(), w, h, stride, stride);
       ASSERT_EQ(rotate(1, ch, image.data(), image.data(), w, h, stride, stride), 0);
-      ASSERT_EQ(image, want) << "ch " << ch << " " << w << "x" << h;
+      ASSERT_TRUE(samePixels(image, want));
+      ASSERT_TRUE(image.outsideUntouched());
     }
   }
 }
@@ -100,20 +128,24 @@ TEST_P(RotateHalfTurnInPlace, MatchesOutOfPlaceResult) {
 INSTANTIATE_TEST_SUITE_P(Channels, RotateHalfTurnInPlace, ::testing::Values(1, 3, 4));
 
 TEST(RotateCopy, SameBufferAndStrideIsLeftUntouched) {
-  std::vector<uint8_t> image = patternImage(4, 12, 5);
-  const std::vector<uint8_t> before = image;
+  TestImage image(4, 4, 3);
+  image.fillRandom(5);
+  const std::vector<uint8_t> before = image.pixels();
   EXPECT_EQ(rotate(0, 3, image.data(), image.data(), 4, 4, 12, 12), 0);
-  EXPECT_EQ(image, before);
+  EXPECT_EQ(image.pixels(), before);
+  EXPECT_TRUE(image.outsideUntouched());
 }
 
 TEST(RotateCopy, OverlappingBuffersAreCopiedSafely) {
   // Destination one row below the source in the same buffer.
   const int w = 9, h = 6, ch = 3, stride = ch * w;
-  std::vector<uint8_t> buffer = patternImage(h + 1, stride, 11);
-  std::vector<uint8_t> want = buffer;
-  std::memmove(want.data() + stride, buffer.data(), static_cast<size_t>(h) * stride);
-  ASSERT_EQ(rotate(0, ch, buffer.data(), buffer.data() + stride, w, h, stride, stride), 0);
-  EXPECT_EQ(buffer, want);
+  TestImage buffer(w, h + 1, ch);
+  buffer.fillRandom(11);
+  std::vector<uint8_t> want = buffer.pixels();
+  std::memmove(want.data() + stride, want.data(), static_cast<size_t>(h) * stride);
+  ASSERT_EQ(rotate(0, ch, buffer.row(0), buffer.row(1), w, h, stride, stride), 0);
+  EXPECT_EQ(buffer.pixels(), want);
+  EXPECT_TRUE(buffer.outsideUntouched());
 }
 
 struct Refusal {
@@ -132,18 +164,21 @@ class RotateRefusal : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RotateRefusal, ReturnsStatusAndWritesNothing) {
   const Refusal& r = GetParam();
   const int ch = 3;
-  std::vector<uint8_t> buffer = patternImage(64, 64, 3);
-  std::vector<uint8_t> other(64 * 64, kGuard);
-  const std::vector<uint8_t> bufferBefore = buffer;
-  const std::vector<uint8_t> otherBefore = other;
+  TestImage buffer(64, 64, 1);
+  buffer.fillRandom(3);
+  TestImage other(64, 64, 1);
+  const std::vector<uint8_t> bufferBefore = buffer.pixels();
+  const std::vector<uint8_t> otherBefore = other.pixels();
   const uint8_t* src = r.nullSrc ? nullptr : buffer.data();
   uint8_t* dst = r.nullDst ? nullptr
                  : r.sameBuffer ? buffer.data()
                  : r.dstOffset >= 0 ? buffer.data() + r.dstOffset
                                     : other.data();
   EXPECT_EQ(rotate(r.mode, ch, src, dst, r.w, r.h, r.srcStride, r.dstStride), r.expected);
-  EXPECT_EQ(buffer, bufferBefore);
-  EXPECT_EQ(other, otherBefore);
+  EXPECT_EQ(buffer.pixels(), bufferBefore);
+  EXPECT_EQ(other.pixels(), otherBefore);
+  EXPECT_TRUE(buffer.outsideUntouched());
+  EXPECT_TRUE(other.outsideUntouched());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,11 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RotateFront, AdjacentBuffersAreNotAnOverlap) {
   // The destination starts right after the source's last pixel.
   const int w = 4, h = 4, ch = 1;
-  std::vector<uint8_t> buffer = patternImage(2 * h, w, 8);
-  std::vector<uint8_t> want = buffer;
-  referenceRotate(2, ch, buffer.data(), want.data() + w * h, w, h, w, h);
-  EXPECT_EQ(rotate(2, ch, buffer.data(), buffer.data() + w * h, w, h, 0, 0), 0);
-  EXPECT_EQ(buffer, want);
+  TestImage buffer(w, 2 * h, ch);
+  buffer.fillRandom(8);
+  TestImage want = buffer;
+  referenceRotate(2, ch, buffer.data(), want.row(h), w, h, w, h);
+  EXPECT_EQ(rotate(2, ch, buffer.data(), buffer.row(h), w, h, 0, 0), 0);
+  EXPECT_TRUE(samePixels(buffer, want));
+  EXPECT_TRUE(buffer.outsideUntouched());
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <tuple>
-#include <vector>
 
 #include "rotate_runtime.h"
+#include "support/test_image.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ TEST_P(RotateAgainstOpenCv, SameBytes) {
   for (int w : {1, 5, 16, 17, 37, 64, 99}) {
     for (int h : {1, 8, 9, 16, 31, 50}) {
       const int srcStride = ch * w + 9;
-      std::vector<uint8_t> srcBytes =
-          rotate_test::patternImage(h, srcStride, static_cast<uint32_t>(w * 131 + h + mode));
-      const cv::Mat src(h, w, matType(ch), srcBytes.data(), static_cast<size_t>(srcStride));
+      vrel_test::TestImage srcImage = vrel_test::TestImage::tight(
+          w, h, ch, static_cast<uint32_t>(w * 131 + h + mode), srcStride);
+      const cv::Mat src(h, w, matType(ch), srcImage.data(), static_cast<size_t>(srcStride));
       const cv::Mat want = openCvRotation(mode, src);
       cv::Mat got(want.rows, want.cols, matType(ch), cv::Scalar::all(0));
-      ASSERT_EQ(rotate_test::rotate(mode, ch, srcBytes.data(), got.data, w, h, srcStride,
+      ASSERT_EQ(rotate_test::rotate(mode, ch, srcImage.data(), got.data, w, h, srcStride,
                                     static_cast<int>(got.step)),
                 0);
       ASSERT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0)

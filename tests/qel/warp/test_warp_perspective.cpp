@@ -3,13 +3,17 @@
 // handling for degenerate and non-finite transforms, strides and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "qel/cpp/imgproc/warpPerspective.h"
+#include "support/body_parity.h"
 #include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
@@ -17,22 +21,32 @@ using qel::cpp::imgproc::warpPerspective_v00;
 
 using vrel_test::kGuard;
 using vrel_test::noise;
+using vrel_test::samePixels;
+using vrel_test::SizePair;
+using vrel_test::TestImage;
 const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// Warps `src` through `m` into `dst` at both images' sizes and strides.
+int warp(const TestImage& src, const float* m, TestImage& dst, const uint8_t* border) {
+  return warpPerspective_v00(src.data(), m, dst.data(), src.width(), src.height(), dst.width(),
+                             dst.height(), src.stride(), dst.stride(), border);
+}
 
 TEST(WarpPerspective, IdentityCopiesAndFillsBeyondTheSourceWithBorder) {
   const int sw = 21, sh = 13, dw = 30, dh = 18;
-  const std::vector<uint8_t> src = noise(sw * sh * 3, 1);
-  std::vector<uint8_t> dst(dw * dh * 3, kGuard);
+  const TestImage src = TestImage::tight(sw, sh, 3, 1);
+  TestImage dst(dw, dh, 3);
   const uint8_t border[3] = {7, 8, 9};
-  ASSERT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), sw, sh, dw, dh, 0, 0, border), 0);
+  ASSERT_EQ(warp(src, kIdentity, dst, border), 0);
   for (int y = 0; y < dh; ++y) {
     for (int x = 0; x < dw; ++x) {
       for (int c = 0; c < 3; ++c) {
-        const uint8_t want = (x < sw && y < sh) ? src[(y * sw + x) * 3 + c] : border[c];
-        ASSERT_EQ(dst[(y * dw + x) * 3 + c], want) << x << "," << y;
+        const uint8_t want = (x < sw && y < sh) ? src.pixel(x, y)[c] : border[c];
+        ASSERT_EQ(dst.pixel(x, y)[c], want) << x << "," << y;
       }
     }
   }
+  EXPECT_TRUE(dst.outsideUntouched());
 }
 
 TEST(WarpPerspective, HalfPixelTranslationAveragesNeighbours) {
@@ -96,8 +110,9 @@ struct ReferenceWarp {
     sy = Y * r;
   }
 
-  void pixel(const std::vector<uint8_t>& src, int sw, int sh, int dw, int dh, int x, int y,
-             const uint8_t* border, uint8_t* out) const {
+  void pixel(const TestImage& src, int dw, int dh, int x, int y, const uint8_t* border,
+             uint8_t* out) const {
+    const int sw = src.width(), sh = src.height();
     float sx = 0, sy = 0;
     sourcePoint(dw, dh, x, y, sx, sy);
     const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
@@ -105,7 +120,7 @@ struct ReferenceWarp {
     for (int c = 0; c < 3; ++c) {
       auto at = [&](int a, int b) -> float {
         if (a < 0 || a >= sw || b < 0 || b >= sh) return border[c];
-        return src[(static_cast<size_t>(b) * sw + a) * 3 + c];
+        return src.pixel(a, b)[c];
       };
       const float a = 1.0f - fx;
       const float top = std::fmaf(fx, at(x0 + 1, y0), a * at(x0, y0));
@@ -162,40 +177,45 @@ TEST(WarpPerspective, BlockMapsFollowThePrescribedOrders) {
   EXPECT_GT(differingFromFullOrder, 0) << "the transform does not tell the orders apart";
 }
 
-class WarpBlockLayout : public ::testing::TestWithParam<std::pair<int, int>> {};
-
-TEST_P(WarpBlockLayout, EveryPixelFollowsItsBlocksOrderAndIsWritten) {
-  const auto [dw, dh] = GetParam();
-  const int sw = 37, sh = 29;
-  const std::vector<uint8_t> src = noise(sw * sh * 3, 2);
-  const float* m = kGeneralTransform;
+// Every block shape (full, cut on the right, at the bottom, both) against
+// the per-pixel reference, into padded destination rows.
+TEST(WarpPerspective, EveryPixelFollowsItsBlocksOrderAndIsWritten) {
+  const SizePair cases[] = {{37, 29, 1, 1},   {37, 29, 16, 16}, {37, 29, 17, 17},
+                            {37, 29, 15, 33}, {37, 29, 35, 20}, {37, 29, 48, 47}};
   const uint8_t border[3] = {1, 2, 3};
-  const ReferenceWarp ref(m);
-  const int stride = dw * 3 + 4;
-  std::vector<uint8_t> dst(static_cast<size_t>(stride) * dh + 32, kGuard);
-  std::vector<uint8_t> want = dst;
-  for (int y = 0; y < dh; ++y) {
-    for (int x = 0; x < dw; ++x) ref.pixel(src, sw, sh, dw, dh, x, y, border, &want[y * stride + 3 * x]);
-  }
-  ASSERT_EQ(warpPerspective_v00(src.data(), m, dst.data(), sw, sh, dw, dh, 0, stride, border), 0);
-  EXPECT_EQ(dst, want);
+  const auto destination = [](const SizePair& c) {
+    return TestImage(c.dstW, c.dstH, 3, c.dstW * 3 + 4);
+  };
+  const auto body = [&](const SizePair& c) {
+    TestImage dst = destination(c);
+    EXPECT_EQ(warp(TestImage::tight(c.srcW, c.srcH, 3, 2), kGeneralTransform, dst, border), 0)
+        << c;
+    return dst;
+  };
+  const auto reference = [&](const SizePair& c) {
+    const TestImage src = TestImage::tight(c.srcW, c.srcH, 3, 2);
+    const ReferenceWarp ref(kGeneralTransform);
+    TestImage want = destination(c);
+    for (int y = 0; y < c.dstH; ++y) {
+      for (int x = 0; x < c.dstW; ++x) {
+        ref.pixel(src, c.dstW, c.dstH, x, y, border, want.pixel(x, y));
+      }
+    }
+    return want;
+  };
+  EXPECT_TRUE(vrel_test::sameOutputs(cases, body, reference));
 }
-
-INSTANTIATE_TEST_SUITE_P(Sizes, WarpBlockLayout,
-                         ::testing::Values(std::make_pair(1, 1), std::make_pair(16, 16),
-                                           std::make_pair(17, 17), std::make_pair(15, 33),
-                                           std::make_pair(35, 20), std::make_pair(48, 47)));
 
 TEST(WarpPerspective, SeventeenSquareSplitsIntoFourBlocks) {
   // Identity on a 17 x 17 image: the full block, the 1-column right block, the
   // 1-row bottom blocks and the 1 x 1 corner all reproduce the source.
   const int n = 17;
-  const std::vector<uint8_t> src = noise(n * n * 3, 3);
-  std::vector<uint8_t> dst(n * n * 3 + 16, kGuard);
+  const TestImage src = TestImage::tight(n, n, 3, 3);
+  TestImage dst(n, n, 3);
   const uint8_t border[3] = {0, 0, 0};
-  ASSERT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), n, n, n, n, 0, 0, border), 0);
-  EXPECT_TRUE(std::equal(src.begin(), src.end(), dst.begin()));
-  EXPECT_TRUE(std::all_of(dst.begin() + n * n * 3, dst.end(), [](uint8_t b) { return b == kGuard; }));
+  ASSERT_EQ(warp(src, kIdentity, dst, border), 0);
+  EXPECT_TRUE(samePixels(dst, src));
+  EXPECT_TRUE(dst.outsideUntouched());
 }
 
 struct Degenerate {
@@ -206,16 +226,21 @@ struct Degenerate {
 class WarpDegenerate : public ::testing::TestWithParam<Degenerate> {};
 
 // Singular, non-finite and huge inverse transforms still write every pixel
-// and read no tap outside the source; points that cannot be represented take
-// the border colour.
+// and read no tap outside the (tight) source; points that cannot be
+// represented take the border colour. Every pixel is written when two
+// destinations pre-filled with different values come out the same.
 TEST_P(WarpDegenerate, ReturnsZeroAndWritesEveryPixel) {
   const int w = 19, h = 18;
-  const std::vector<uint8_t> src = noise(w * h * 3, 4);
-  std::vector<uint8_t> dst(w * h * 3 + 16, kGuard);
-  const uint8_t border[3] = {kGuard ^ 1, kGuard ^ 2, kGuard ^ 3};
-  ASSERT_EQ(warpPerspective_v00(src.data(), GetParam().m, dst.data(), w, h, w, h, 0, 0, border), 0);
-  EXPECT_TRUE(std::none_of(dst.begin(), dst.begin() + w * h * 3, [](uint8_t b) { return b == kGuard; }));
-  EXPECT_TRUE(std::all_of(dst.begin() + w * h * 3, dst.end(), [](uint8_t b) { return b == kGuard; }));
+  const TestImage src = TestImage::tight(w, h, 3, 4);
+  const uint8_t border[3] = {11, 22, 33};
+  TestImage first(w, h, 3), second(w, h, 3);
+  first.fill(0x00);
+  second.fill(0xFF);
+  ASSERT_EQ(warp(src, GetParam().m, first, border), 0);
+  ASSERT_EQ(warp(src, GetParam().m, second, border), 0);
+  EXPECT_TRUE(samePixels(first, second));
+  EXPECT_TRUE(first.outsideUntouched());
+  EXPECT_TRUE(second.outsideUntouched());
 }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -234,28 +259,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WarpPerspective, PointsBeyondTheIntegerRangeReadTheBorder) {
   // The inverse scales by 1e12: only destination (0, 0) maps into the source.
   const int w = 6, h = 5;
-  const std::vector<uint8_t> src = noise(w * h * 3, 5);
+  const TestImage src = TestImage::tight(w, h, 3, 5);
   const float m[9] = {1e-12f, 0, 0, 0, 1e-12f, 0, 0, 0, 1};
   const uint8_t border[3] = {11, 22, 33};
-  std::vector<uint8_t> dst(w * h * 3);
-  ASSERT_EQ(warpPerspective_v00(src.data(), m, dst.data(), w, h, w, h, 0, 0, border), 0);
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(dst[c], src[c]);
+  TestImage dst(w, h, 3);
+  ASSERT_EQ(warp(src, m, dst, border), 0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(dst.pixel(0, 0)[c], src.pixel(0, 0)[c]);
   for (int i = 1; i < w * h; ++i) {
-    for (int c = 0; c < 3; ++c) ASSERT_EQ(dst[i * 3 + c], border[c]) << i;
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(dst.pixel(i % w, i / w)[c], border[c]) << i;
   }
+  EXPECT_TRUE(dst.outsideUntouched());
 }
 
 TEST(WarpPerspective, NegativeStridesDescribeTheSameImages) {
   const int w = 23, h = 9;
-  const std::vector<uint8_t> src = noise(w * h * 3, 6);
+  const TestImage src = TestImage::tight(w, h, 3, 6);
   const float m[9] = {1.1f, 0.2f, -1.5f, -0.1f, 0.9f, 2.25f, 0, 0, 1};
   const uint8_t border[3] = {4, 5, 6};
-  std::vector<uint8_t> packed(w * h * 3), bottomUp(w * h * 3);
+  TestImage packed(w, h, 3), bottomUp(w, h, 3);
   ASSERT_EQ(warpPerspective_v00(src.data(), m, packed.data(), w, h, w, h, 0, 0, border), 0);
-  ASSERT_EQ(warpPerspective_v00(src.data() + (h - 1) * w * 3, m, bottomUp.data() + (h - 1) * w * 3,
-                                w, h, w, h, -w * 3, -w * 3, border),
+  ASSERT_EQ(warpPerspective_v00(src.row(h - 1), m, bottomUp.row(h - 1), w, h, w, h, -src.stride(),
+                                -bottomUp.stride(), border),
             0);
-  EXPECT_EQ(bottomUp, packed);
+  EXPECT_TRUE(samePixels(bottomUp, packed));
+  EXPECT_TRUE(bottomUp.outsideUntouched());
 }
 
 TEST(WarpPerspective, Refusals) {

@@ -1,51 +1,26 @@
 // Results of the three NV21 conversions: the colour examples, the width of 18
 // (one 16-pixel step and one 2-pixel step per row pair, where the float
 // conversion's green differs between the steps), and sweeps over widths and
-// padded strides against per-pixel oracles, with guard bytes on every plane.
+// padded strides against per-pixel oracles, with tight sources and guard
+// bytes around every destination plane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "SdkStatus.h"
 #include "qel/neon/imgproc/yuv420.h"
 #include "support/test_bytes.h"
+#include "support/test_image.h"
 
 namespace {
 
 namespace img = qel::neon::imgproc;
 
-constexpr unsigned char kGuard = 0xC3;
-constexpr int kGuardBytes = 32;
+using vrel_test::TestImage;
 
-// A plane of `rows` rows at `stride`, with guard bytes after it; the padding
-// between rows is filled with the guard value as well.
-struct Plane {
-  int rowBytes, rows, stride;
-  std::vector<unsigned char> bytes;
-
-  Plane(int rowBytes_, int rows_, int stride_)
-      : rowBytes(rowBytes_), rows(rows_), stride(stride_),
-        bytes(static_cast<size_t>(rows_) * stride_ + kGuardBytes, kGuard) {}
-
-  unsigned char* row(int r) { return bytes.data() + static_cast<size_t>(r) * stride; }
-  const unsigned char* row(int r) const { return bytes.data() + static_cast<size_t>(r) * stride; }
-
-  void fillRandom(std::mt19937& rng) {
-    std::uniform_int_distribution<int> d(0, 255);
-    for (int r = 0; r < rows; ++r) {
-      for (int x = 0; x < rowBytes; ++x) row(r)[x] = static_cast<unsigned char>(d(rng));
-    }
-  }
-
-  // Every byte outside the rows' payload still holds the guard value.
-  bool guardsIntact() const {
-    return vrel_test::guardsIntact(bytes, rowBytes, rows, stride, kGuard);
-  }
-};
 
 // ---- oracles ----------------------------------------------------------------
 
@@ -208,6 +183,11 @@ TEST(DecodeWidth18, GreenOfEachStepPinned) {
 }
 
 // ---- sweeps over widths and strides --------------------------------------------
+//
+// Every plane is a test image with padded rows: a luma plane has one byte a
+// pixel, an NV21 chroma plane h / 2 rows of w / 2 interleaved (V, U) pairs.
+// Sources are tight, so the sanitizer build sees a read past the last pixel;
+// destinations carry guard bytes.
 
 struct SweepShape {
   int w, h, pad;
@@ -227,14 +207,13 @@ std::vector<SweepShape> sweepShapes() {
 }
 
 TEST(RgbToYuvSweep, MatchesOracleAndKeepsGuards) {
-  std::mt19937 rng(1234);
+  vrel_test::Xorshift seeds(1234);
   for (const SweepShape& s : sweepShapes()) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " pad " << s.pad);
-    Plane src(4 * s.w, s.h, 4 * s.w + s.pad);
-    Plane y(s.w, s.h, s.w + s.pad), uv(s.w, s.h / 2, s.w + s.pad + 1);
-    src.fillRandom(rng);
-    ASSERT_EQ(img::rgb_to_yuv420_v01(src.row(0), y.row(0), uv.row(0), s.w, s.h, src.stride,
-                                     y.stride, uv.stride),
+    const TestImage src = TestImage::tight(s.w, s.h, 4, seeds.next(), 4 * s.w + s.pad);
+    TestImage y(s.w, s.h, 1, s.w + s.pad), uv(s.w / 2, s.h / 2, 2, s.w + s.pad + 1);
+    ASSERT_EQ(img::rgb_to_yuv420_v01(src.data(), y.data(), uv.data(), s.w, s.h, src.stride(),
+                                     y.stride(), uv.stride()),
               SDK_SUCCESS);
     for (int r = 0; r < s.h; ++r) {
       for (int x = 0; x < s.w; ++x) {
@@ -257,26 +236,25 @@ TEST(RgbToYuvSweep, MatchesOracleAndKeepsGuards) {
         ASSERT_EQ(uv.row(i)[2 * k + 1], u) << i << "," << k;
       }
     }
-    EXPECT_TRUE(y.guardsIntact());
-    EXPECT_TRUE(uv.guardsIntact());
+    EXPECT_TRUE(y.outsideUntouched());
+    EXPECT_TRUE(uv.outsideUntouched());
   }
 }
 
 // Both decoders over random NV21 images; the float oracle knows which step
 // converts each pixel (the 16-pixel steps cover the first w - w % 16 columns).
 TEST(YuvToRgbSweep, MatchesOraclesAndKeepsGuards) {
-  std::mt19937 rng(99);
+  vrel_test::Xorshift seeds(99);
   for (const SweepShape& s : sweepShapes()) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " pad " << s.pad);
-    Plane y(s.w, s.h, s.w + s.pad), uv(s.w, s.h / 2, s.w + s.pad + 3);
-    y.fillRandom(rng);
-    uv.fillRandom(rng);
-    Plane rgb(3 * s.w, s.h, 3 * s.w + s.pad), rgba(4 * s.w, s.h, 4 * s.w + s.pad);
-    ASSERT_EQ(img::yuv420_to_rgb_v00(y.row(0), uv.row(0), rgb.row(0), s.w, s.h, y.stride,
-                                     uv.stride, rgb.stride),
+    const TestImage y = TestImage::tight(s.w, s.h, 1, seeds.next(), s.w + s.pad);
+    const TestImage uv = TestImage::tight(s.w / 2, s.h / 2, 2, seeds.next(), s.w + s.pad + 3);
+    TestImage rgb(s.w, s.h, 3, 3 * s.w + s.pad), rgba(s.w, s.h, 4, 4 * s.w + s.pad);
+    ASSERT_EQ(img::yuv420_to_rgb_v00(y.data(), uv.data(), rgb.data(), s.w, s.h, y.stride(),
+                                     uv.stride(), rgb.stride()),
               SDK_SUCCESS);
-    ASSERT_EQ(img::yuv420_to_rgb_v01(y.row(0), uv.row(0), rgba.row(0), s.w, s.h, y.stride,
-                                     uv.stride, rgba.stride),
+    ASSERT_EQ(img::yuv420_to_rgb_v01(y.data(), uv.data(), rgba.data(), s.w, s.h, y.stride(),
+                                     uv.stride(), rgba.stride()),
               SDK_SUCCESS);
     const int vectorColumns = s.w - s.w % 16;
     for (int r = 0; r < s.h; ++r) {
@@ -296,8 +274,8 @@ TEST(YuvToRgbSweep, MatchesOraclesAndKeepsGuards) {
         ASSERT_EQ(pq[3], 255) << r << "," << x;
       }
     }
-    EXPECT_TRUE(rgb.guardsIntact());
-    EXPECT_TRUE(rgba.guardsIntact());
+    EXPECT_TRUE(rgb.outsideUntouched());
+    EXPECT_TRUE(rgba.outsideUntouched());
   }
 }
 

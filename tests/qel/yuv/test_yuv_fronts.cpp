@@ -7,12 +7,13 @@
 
 #include "SdkStatus.h"
 #include "qel/neon/imgproc/yuv420.h"
+#include "support/test_bytes.h"
 
 namespace {
 
 namespace img = qel::neon::imgproc;
 
-constexpr unsigned char kSentinel = 0x5A;
+using vrel_test::kGuard;
 constexpr size_t kBufferBytes = 64 * 64 * 4;
 
 // How a test gives a stride: relative to the packed row of that plane.
@@ -40,12 +41,12 @@ struct FrontCase {
 
 struct Buffers {
   std::vector<unsigned char> a = std::vector<unsigned char>(kBufferBytes, 7);
-  std::vector<unsigned char> b = std::vector<unsigned char>(kBufferBytes, kSentinel);
-  std::vector<unsigned char> c = std::vector<unsigned char>(kBufferBytes, kSentinel);
+  std::vector<unsigned char> b = std::vector<unsigned char>(kBufferBytes, kGuard);
+  std::vector<unsigned char> c = std::vector<unsigned char>(kBufferBytes, kGuard);
 
   bool untouched(const std::vector<unsigned char>& v) const {
     for (unsigned char x : v) {
-      if (x != kSentinel) return false;
+      if (x != kGuard) return false;
     }
     return true;
   }
