@@ -3,18 +3,19 @@
 #include <dlfcn.h>
 
 #include "LogPrintf.h"
+#include "common/znet/ZnetTexts.h"
 
 namespace ZNET {
 
 ZNETLoad::ZNETLoad() {
   const char* fileName = kRuntimeLibraryName;
-  TESK_LOGI("_filename :%s \n", fileName);
+  TESK_LOGI(kLoaderOpeningFormat, fileName);
   hDllLib = dlopen(fileName, RTLD_NOW);
   if (hDllLib != nullptr) {
-    TESK_LOGI("dlopen libZnet sucess \n");
+    TESK_LOGI(kLoaderOpenedLine);
   } else {
     const char* reason = dlerror();
-    TESK_LOGE("hDllLib is nullptr! no dlopen libZNET.so\n  %s\n", reason != nullptr ? reason : "");
+    TESK_LOGE(kLoaderOpenFailedFormat, fileName, reason != nullptr ? reason : "");
   }
 }
 
@@ -34,7 +35,7 @@ void* ZNETLoad::findEntryPoint(const char* name) {
 
 std::shared_ptr<Interpreter> ZNETLoad::CreateInterpreterBase() {
   if (hDllLib == nullptr) {
-    TESK_LOGE("hDllLib is nullptr! no dlopen libZNET.so \n");
+    TESK_LOGE(kLoaderClosedFormat, kRuntimeLibraryName);
     return {};
   }
   auto create = reinterpret_cast<CreateInterpreterFn>(findEntryPoint(kCreateInterpreterSymbol));

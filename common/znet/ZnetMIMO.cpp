@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LogPrintf.h"
+#include "common/znet/ZnetTexts.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int ZnetMIMO::init(const char* modelPath, const ZnetBufferList& inputs,
   if (mLibHandle == nullptr) {
     const std::string reason = lastLoaderError();
     uninit();
-    TESK_LOGE("Failed to read the libZNET.so, %s", reason.c_str());
+    TESK_LOGE(ZNET::kRunnerOpenFailedFormat, ZNET::kRuntimeLibraryName, reason.c_str());
     return -1;
   }
 
@@ -65,17 +66,17 @@ int ZnetMIMO::init(const char* modelPath, const ZnetBufferList& inputs,
       reinterpret_cast<ZNET::CreateTensorFn>(dlsym(mLibHandle, ZNET::kCreateOutputTensorSymbol));
   if (createInterpreter == nullptr) {
     uninit();
-    TESK_LOGE("Failed to read sym CreateInterpreter\n");
+    TESK_LOGE(ZNET::kRunnerEntryMissingFormat, ZNET::kCreateInterpreterSymbol);
     return -1;
   }
   if (createInput == nullptr) {
     uninit();
-    TESK_LOGE("Failed to read sym CreateInputTensor\n");
+    TESK_LOGE(ZNET::kRunnerEntryMissingFormat, ZNET::kCreateInputTensorSymbol);
     return -1;
   }
   if (createOutput == nullptr) {
     uninit();
-    TESK_LOGE("Failed to read sym CreateOutputTensor\n");
+    TESK_LOGE(ZNET::kRunnerEntryMissingFormat, ZNET::kCreateOutputTensorSymbol);
     return -1;
   }
 
@@ -91,7 +92,7 @@ int ZnetMIMO::init(const char* modelPath, const ZnetBufferList& inputs,
   if (mInterpreter->CreateSession(modelPath, kSessionKind, &mSession, &mSettings,
                                   kSessionBudget) != 0) {
     uninit();
-    TESK_LOGE("CreateSession failed");
+    TESK_LOGE(ZNET::kRunnerSessionFailedLine);
     return -1;
   }
   if (mSession == nullptr) {
@@ -104,28 +105,27 @@ int ZnetMIMO::init(const char* modelPath, const ZnetBufferList& inputs,
   mInterpreter->GetSessionInputNumber(mSession, &inputCount);
   if (inputCount > inputs.count) {
     uninit();
-    TESK_LOGE("model has %zu inputs, only %zu buffers given", static_cast<size_t>(inputCount),
-              inputs.count);
+    TESK_LOGE(ZNET::kRunnerTooManyInputsFormat, static_cast<size_t>(inputCount), inputs.count);
     return -1;
   }
   for (size_t i = 0; i < inputCount; ++i) {
     uint64_t bytes = 0;
     if (queryInputSize(i, &bytes) != 0) {
       uninit();
-      TESK_LOGE("GetSessionInputSize failed");
+      TESK_LOGE(ZNET::kRunnerInputSizeFailedLine);
       return -1;
     }
-    std::printf("mInputTensorByteSize %zu\n", static_cast<size_t>(bytes));
+    std::printf(ZNET::kRunnerInputSizeStdoutFormat, static_cast<size_t>(bytes));
     if (bytes > inputs.capacities[i]) {
       uninit();
-      TESK_LOGE("input %zu needs %zu bytes, its buffer holds %zu", i, static_cast<size_t>(bytes),
+      TESK_LOGE(ZNET::kRunnerInputTooLargeFormat, i, static_cast<size_t>(bytes),
                 inputs.capacities[i]);
       return -1;
     }
     modInputs.push_back(makeTensor(createInput, mSession, bytes, i, inputs.buffers[i]));
     if (modInputs.back() == nullptr) {
       uninit();
-      TESK_LOGE("Allocate input tensor failed");
+      TESK_LOGE(ZNET::kRunnerInputTensorFailedLine);
       return -1;
     }
   }
@@ -135,40 +135,39 @@ int ZnetMIMO::init(const char* modelPath, const ZnetBufferList& inputs,
   mInterpreter->GetSessionOutputNumber(mSession, &outputCount);
   if (outputCount > outputs.count) {
     uninit();
-    TESK_LOGE("model has %zu outputs, only %zu buffers given", static_cast<size_t>(outputCount),
-              outputs.count);
+    TESK_LOGE(ZNET::kRunnerTooManyOutputsFormat, static_cast<size_t>(outputCount), outputs.count);
     return -1;
   }
   for (size_t i = 0; i < outputCount; ++i) {
     uint64_t bytes = 0;
     if (queryOutputSize(i, &bytes) != 0) {
       uninit();
-      TESK_LOGE("GetSessionOutputSize failed");
+      TESK_LOGE(ZNET::kRunnerOutputSizeFailedLine);
       return -1;
     }
-    TESK_LOGI("mOutputTensorByteSize %zu", static_cast<size_t>(bytes));
+    TESK_LOGI(ZNET::kRunnerOutputSizeFormat, static_cast<size_t>(bytes));
     if (bytes > outputs.capacities[i]) {
       uninit();
-      TESK_LOGE("output %zu needs %zu bytes, its buffer holds %zu", i,
-                static_cast<size_t>(bytes), outputs.capacities[i]);
+      TESK_LOGE(ZNET::kRunnerOutputTooLargeFormat, i, static_cast<size_t>(bytes),
+                outputs.capacities[i]);
       return -1;
     }
     modOutputs.push_back(makeTensor(createOutput, mSession, bytes, i, outputs.buffers[i]));
     if (modOutputs.back() == nullptr) {
       uninit();
-      TESK_LOGE("Allocate Output tensor failed");
+      TESK_LOGE(ZNET::kRunnerOutputTensorFailedLine);
       return -1;
     }
   }
 
-  TESK_LOGI("modInputs.size=%d, modOutputs.size=%d", static_cast<int>(modInputs.size()),
+  TESK_LOGI(ZNET::kRunnerBoundFormat, static_cast<int>(modInputs.size()),
             static_cast<int>(modOutputs.size()));
   return 0;
 }
 
 int ZnetMIMO::execute() {
   if (mInterpreter == nullptr || mSession == nullptr) {
-    TESK_LOGE("no model loaded");
+    TESK_LOGE(ZNET::kRunnerNotLoadedLine);
     return -1;
   }
   return mInterpreter->RunSession(mSession, modInputs, modOutputs) == 0 ? 0 : -1;
@@ -193,5 +192,5 @@ void ZnetMIMO::uninit() {
     dlclose(mLibHandle);
     mLibHandle = nullptr;
   }
-  TESK_LOGD("Uninit the ZNET runtime.");
+  TESK_LOGD(ZNET::kRunnerUninitLine);
 }

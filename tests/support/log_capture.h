@@ -13,6 +13,9 @@
 
 namespace vrel_test {
 
+// The error, warning and information bits of the log mask.
+constexpr int kLogMaskErrorsWarningsInfo = 0x7;
+
 struct LoggedLine {
   int priority;
   std::string tag;

@@ -9,6 +9,9 @@
 // scanLine for the others; the remaining sizes only have to be nonzero.
 // 0 on success, 770 (SDK_INPUT_ARGUMENT_ERR) for a null pointer or a size of 0,
 // with nothing written.
+//
+// "Covert" (sic): the source file's name appears in the conversions' log
+// lines ("[ImageCovert.cpp]"), which log readers match on.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Validation and printing of Image records.
 #include "ImageOperation.h"
+#include "ImageTexts.h"
 #include "LogPrintf.h"
 #include "SdkStatus.h"
 
@@ -15,18 +16,17 @@ bool planeUsable(const ImagePlane& plane) {
 
 int checkImage(const Image* image) {
   if (image == nullptr) {
-    TESK_LOGE("image is null");
+    TESK_LOGE(kImageNullLine);
     return SDK_INPUT_BUFFER_NULL_ERR;
   }
   if (image->width == 0 || image->height == 0 || image->numPlane > kImageMaxPlanes) {
-    TESK_LOGE("image err: w %d * h %d numPlane %d", image->width, image->height, image->numPlane);
+    TESK_LOGE(kImageSizeFormat, image->width, image->height, image->numPlane);
     return SDK_IMAGE_SIZE_ERR;
   }
   for (uint32_t i = 0; i < image->numPlane; ++i) {
     const ImagePlane& plane = image->plane[i];
     if (!planeUsable(plane)) {
-      TESK_LOGI("plane.[%d](w:%d h:%d stride:%d scanline:%d data:%p plane_size:%d)", i,
-                plane.width, plane.height, plane.stride, plane.scanline,
+      TESK_LOGI(kImagePlaneFormat, i, plane.width, plane.height, plane.stride, plane.scanline,
                 static_cast<void*>(plane.data), plane.planeSize);
       return SDK_INPUT_BUFFER_NULL_ERR;
     }
@@ -36,11 +36,11 @@ int checkImage(const Image* image) {
 
 int checkImageListValid(InputImage* list) {
   if (list == nullptr) {
-    TESK_LOGE("Invalid pListImage :%p", static_cast<void*>(list));
+    TESK_LOGE(kImageListNullFormat, static_cast<void*>(list));
     return SDK_INPUT_BUFFER_NULL_ERR;
   }
   if (list->imageNum == 0) {
-    TESK_LOGE("Invalid inputImage imageNum :%d", list->imageNum);
+    TESK_LOGE(kImageListEmptyFormat, list->imageNum);
     return SDK_INPUT_ARGUMENT_ERR;
   }
   for (uint32_t i = 0; i < list->imageNum; ++i) {
@@ -48,7 +48,7 @@ int checkImageListValid(InputImage* list) {
     const Image* image = list->images != nullptr ? &list->images[i] : nullptr;
     const int status = checkImage(image);
     if (status != SDK_SUCCESS) {
-      TESK_LOGE("Invalid input Image id:%d, ret:%s", i, statusToStringSafe(status));
+      TESK_LOGE(kImageListEntryFormat, i, statusToStringSafe(status));
       return SDK_INPUT_BUFFER_NULL_ERR;
     }
   }
@@ -57,20 +57,19 @@ int checkImageListValid(InputImage* list) {
 
 int printfImage(const Image* image, const char* tag, int line, const char* function) {
   if (image == nullptr) {
-    TESK_LOGE("algo: image:%p \n", static_cast<const void*>(image));
+    TESK_LOGE(kImageDescribeNullFormat, static_cast<const void*>(image));
     return SDK_INPUT_ARGUMENT_ERR;
   }
   const char* tagText = tag != nullptr ? tag : "";
   const char* functionText = function != nullptr ? function : "";
-  TESK_LOGI("[%s] %d %s num_plane %d bufferType %d orientation %d image_info(%d %d %d %d) format %d",
-            tagText, line, functionText, image->numPlane, image->bufferType, image->orientation,
-            image->width, image->height, image->pixelNum, image->bufferSize, image->format);
+  TESK_LOGI(kImageDescribeFormat, tagText, line, functionText, image->numPlane, image->bufferType,
+            image->orientation, image->width, image->height, image->pixelNum, image->bufferSize,
+            image->format);
   const uint32_t planes = image->numPlane < kImageMaxPlanes ? image->numPlane : kImageMaxPlanes;
   for (uint32_t i = 0; i < planes; ++i) {
     const ImagePlane& plane = image->plane[i];
-    TESK_LOGI("[%s] %d %s plane.[%d](w:%d h:%d stride:%d scanline:%d data:%p plane_size:%d)",
-              tagText, line, functionText, i, plane.width, plane.height, plane.stride,
-              plane.scanline, static_cast<void*>(plane.data), plane.planeSize);
+    TESK_LOGI(kImageDescribePlaneFormat, tagText, line, functionText, i, plane.width, plane.height,
+              plane.stride, plane.scanline, static_cast<void*>(plane.data), plane.planeSize);
   }
   return SDK_INPUT_ARGUMENT_ERR;
 }

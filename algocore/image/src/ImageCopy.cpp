@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ImageOperation.h"
+#include "ImageTexts.h"
 #include "LogPrintf.h"
 #include "SdkStatus.h"
 
@@ -51,12 +52,12 @@ unsigned char* packPlaneRows(const ImagePlane& plane, unsigned char* dst) {
 
 int copyToImage(const Image* in, Image* out) {
   if (in == nullptr || out == nullptr || !planeCountValid(*in) || !planeDataPresent(*in)) {
-    TESK_LOGE("pIn %p pOut %p", static_cast<const void*>(in), static_cast<void*>(out));
+    TESK_LOGE(kImageCopyRecordsFormat, static_cast<const void*>(in), static_cast<void*>(out));
     return SDK_INPUT_ARGUMENT_ERR;
   }
   for (uint32_t i = 0; i < in->numPlane; ++i) {
     if (in->plane[i].planeSize != 0 && out->plane[i].data == nullptr) {
-      TESK_LOGE("pIn %p pOut %p", static_cast<const void*>(in), static_cast<void*>(out));
+      TESK_LOGE(kImageCopyRecordsFormat, static_cast<const void*>(in), static_cast<void*>(out));
       return SDK_INPUT_ARGUMENT_ERR;
     }
   }
@@ -75,7 +76,7 @@ int copyToImage(const Image* in, Image* out) {
 int copyBufferToImage(void* buffer, const Image* image) {
   if (buffer == nullptr || image == nullptr || !planeCountValid(*image) ||
       !planeDataPresent(*image)) {
-    TESK_LOGE("pBuffer %p pOut %p", buffer, static_cast<const void*>(image));
+    TESK_LOGE(kImageCopyBufferFormat, buffer, static_cast<const void*>(image));
     return SDK_INPUT_ARGUMENT_ERR;
   }
   const unsigned char* src = static_cast<const unsigned char*>(buffer);
@@ -89,7 +90,7 @@ int copyBufferToImage(void* buffer, const Image* image) {
 
 int copyToBuffer(const Image& image, void* buffer) {
   if (buffer == nullptr || !planeCountValid(image) || !planeDataPresent(image)) {
-    TESK_LOGE("pBuffer %p numPlane %u", buffer, image.numPlane);
+    TESK_LOGE(kImageCopyPlanesFormat, buffer, image.numPlane);
     return SDK_INPUT_ARGUMENT_ERR;
   }
   unsigned char* dst = static_cast<unsigned char*>(buffer);
@@ -103,7 +104,7 @@ int copyToBuffer(const Image& image, void* buffer) {
 
 int copyValidDataToBuffer(const Image& image, void* buffer) {
   if (buffer == nullptr || !planeCountValid(image) || !planeDataPresent(image)) {
-    TESK_LOGE("pBuffer %p numPlane %u", buffer, image.numPlane);
+    TESK_LOGE(kImageCopyPlanesFormat, buffer, image.numPlane);
     return SDK_INPUT_ARGUMENT_ERR;
   }
   if (image.numPlane == 0) return SDK_SUCCESS;
@@ -114,8 +115,7 @@ int copyValidDataToBuffer(const Image& image, void* buffer) {
   for (uint32_t i = 0; i < image.numPlane; ++i) {
     const ImagePlane& plane = image.plane[i];
     if (plane.stride < plane.width || plane.scanline < plane.height) {
-      TESK_LOGE("plane.[%u](w:%u h:%u stride:%u scanline:%u)", i, plane.width, plane.height,
-                plane.stride, plane.scanline);
+      TESK_LOGE(kImageCopyPlaneFormat, i, plane.width, plane.height, plane.stride, plane.scanline);
       return SDK_INPUT_ARGUMENT_ERR;
     }
   }

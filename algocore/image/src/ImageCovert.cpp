@@ -1,6 +1,7 @@
 // The exported P010 conversions: argument checks, then one contiguous run.
 #include "ImageCovert.h"
 
+#include "ImageTexts.h"
 #include "LogPrintf.h"
 #include "P010SampleRuns.h"
 #include "SdkStatus.h"
@@ -19,17 +20,16 @@ bool toNv12ArgumentsValid(const uint16_t* p010, const uint8_t* nv12, uint32_t w,
       p010Stride != 0 && p010ScanLine != 0) {
     return true;
   }
-  TESK_LOGE("error p10:%p nv12:%p w:%d h:%d stride:%d scanLine:%d p010Stride:%d p010ScanLine:%d",
-            static_cast<const void*>(p010), static_cast<const void*>(nv12), w, h, stride,
-            scanLine, p010Stride, p010ScanLine);
+  TESK_LOGE(kP010ToNv12Format, static_cast<const void*>(p010), static_cast<const void*>(nv12), w, h,
+            stride, scanLine, p010Stride, p010ScanLine);
   return false;
 }
 
 bool alignmentArgumentsValid(const uint16_t* msb, const uint16_t* lsb, uint32_t w, uint32_t h,
                              uint32_t stride, uint32_t scanLine) {
   if (msb != nullptr && lsb != nullptr && allNonZero(w, h, stride, scanLine)) return true;
-  TESK_LOGE("error msb:%p lsb:%p w:%d h:%d stride:%d scanLine:%d",
-            static_cast<const void*>(msb), static_cast<const void*>(lsb), w, h, stride, scanLine);
+  TESK_LOGE(kP010SplitFormat, static_cast<const void*>(msb), static_cast<const void*>(lsb), w, h,
+            stride, scanLine);
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "FileOperation.h"
 #include "ImageOperation.h"
 #include "ImagePlaneLayout.h"
+#include "ImageTexts.h"
 #include "LogPrintf.h"
 #include "SdkStatus.h"
 
@@ -14,8 +15,8 @@ int readImage(const char* path, Image* image, int w, int h, int stride, int scan
   image_layout::Layout layout;
   if (path == nullptr || image == nullptr || w < 1 || h < 1 || stride < 1 || scanline < 1 ||
       !image_layout::computeLayout(w, h, stride, scanline, format, layout)) {
-    TESK_LOGE("error : path %p image %p w %d h %d stride %d scanLine %d",
-              static_cast<const void*>(path), static_cast<void*>(image), w, h, stride, scanline);
+    TESK_LOGE(kImageReadArgumentsFormat, static_cast<const void*>(path), static_cast<void*>(image),
+              w, h, stride, scanline);
     return SDK_INPUT_ARGUMENT_ERR;
   }
   int length = 0;
@@ -26,8 +27,7 @@ int readImage(const char* path, Image* image, int w, int h, int stride, int scan
   }
   // The record must never describe bytes that the buffer does not hold.
   if (static_cast<uint32_t>(length) < layout.bufferSize) {
-    TESK_LOGE("file %s holds %d bytes, fewer than the image needs %u", path, length,
-              layout.bufferSize);
+    TESK_LOGE(kImageReadShortFormat, path, length, layout.bufferSize);
     Native::free(buffer, logFileBaseName(__FILE__), __LINE__);
     return SDK_INPUT_ARGUMENT_ERR;
   }
@@ -44,7 +44,7 @@ int readImage(const char* path, Image& image, int w, int h, int stride, int scan
 int writeImage(const char* path, const Image* image) {
   if (checkImage(image) != SDK_SUCCESS) return SDK_INPUT_ARGUMENT_ERR;
   if (path == nullptr) {
-    TESK_LOGE("error : path %p image %p", static_cast<const void*>(path),
+    TESK_LOGE(kImageWriteArgumentsFormat, static_cast<const void*>(path),
               static_cast<const void*>(image));
     return SDK_INPUT_ARGUMENT_ERR;
   }
@@ -52,7 +52,7 @@ int writeImage(const char* path, const Image* image) {
     const ImagePlane& plane = image->plane[i];
     const int status = writeFileAdd(path, plane.data, static_cast<int>(plane.planeSize));
     if (status != SDK_SUCCESS) {
-      TESK_LOGE("%d %s", status, statusToStringSafe(status));
+      TESK_LOGE(kImageWriteFailedFormat, status, statusToStringSafe(status));
       return status;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "ALGONativeGalloc.h"
 #include "ImagePlaneLayout.h"
+#include "ImageTexts.h"
 #include "LogPrintf.h"
 #include "SdkStatus.h"
 
@@ -33,8 +34,7 @@ int setImage(Image* image, int w, int h, int stride, int scanline, ImageFormatTy
   Layout layout;
   if (image == nullptr || !sizesPositive(w, h, stride, scanline) ||
       !image_layout::computeLayout(w, h, stride, scanline, format, layout)) {
-    TESK_LOGE("error : image %p w %d h %d stride %d scanLine %d", static_cast<void*>(image), w, h,
-              stride, scanline);
+    TESK_LOGE(kImageSetFormat, static_cast<void*>(image), w, h, stride, scanline);
     return SDK_INPUT_ARGUMENT_ERR;
   }
   image_layout::applyLayout(layout, static_cast<uint32_t>(w), static_cast<uint32_t>(h), format,
@@ -51,8 +51,7 @@ int setImage(Image* image, void* buffer, int w, int h, int stride, int scanline,
   Layout layout;
   if (image == nullptr || buffer == nullptr || !sizesPositive(w, h, stride, scanline) ||
       !image_layout::computeLayout(w, h, stride, scanline, format, layout)) {
-    TESK_LOGE("error : image %p pBuffer %p w %d h %d stride %d scanLine %d",
-              static_cast<void*>(image), buffer, w, h, stride, scanline);
+    TESK_LOGE(kImageSetBufferFormat, static_cast<void*>(image), buffer, w, h, stride, scanline);
     return SDK_INPUT_ARGUMENT_ERR;
   }
   image_layout::applyLayout(layout, static_cast<uint32_t>(w), static_cast<uint32_t>(h), format,
@@ -69,10 +68,10 @@ int setImage(Image& image, void* buffer, int w, int h, int stride, int scanline,
 int setImage(Image* image, int w, int h, ImageFormatType format) {
   const int64_t stride = defaultStrideOf(w, format);
   if (image == nullptr || w < 1 || h < 1 || stride > INT_MAX) {
-    TESK_LOGE("error : image %p w %d h %d", static_cast<void*>(image), w, h);
+    TESK_LOGE(kImageSetShortFormat, static_cast<void*>(image), w, h);
     return SDK_INPUT_ARGUMENT_ERR;
   }
-  if (stride != w) TESK_LOGI("format %d and change stride %d", format, static_cast<int>(stride));
+  if (stride != w) TESK_LOGI(kImageStrideChangedFormat, format, static_cast<int>(stride));
   return setImage(image, w, h, static_cast<int>(stride), h, format);
 }
 
@@ -84,12 +83,12 @@ Image* createImage(void* buffer, int w, int h, int stride, int scanline, ImageFo
   Layout layout;
   if (!sizesPositive(w, h, stride, scanline) ||
       !image_layout::computeLayout(w, h, stride, scanline, format, layout)) {
-    TESK_LOGE("error w %d h %d stride %d scan_line %d", w, h, stride, scanline);
+    TESK_LOGE(kImageAllocateSizeFormat, w, h, stride, scanline);
     return nullptr;
   }
   Image* image = static_cast<Image*>(Native::malloc(sizeof(Image), sourceName(), __LINE__));
   if (image == nullptr) {
-    TESK_LOGE("malloc error");
+    TESK_LOGE(kImageRecordAllocationFailedLine);
     return nullptr;
   }
   // Unused planes and the spare bytes start cleared rather than undefined.
@@ -98,7 +97,7 @@ Image* createImage(void* buffer, int w, int h, int stride, int scanline, ImageFo
   if (pixels == nullptr) {
     pixels = Native::malloc(layout.bufferSize, sourceName(), __LINE__);
     if (pixels == nullptr) {
-      TESK_LOGE("malloc buffer failed");
+      TESK_LOGE(kImageBufferAllocationFailedLine);
       Native::free(image, sourceName(), __LINE__);
       return nullptr;
     }

@@ -3,8 +3,8 @@
 // bounds and overlap checks for fills and copies, map printing and the leak
 // check run when the last user leaves.
 //
-// Tracing is switched by the property "vendor.camera.algo.3as.debug.enable"
-// at memTraceInit; while it is off every recording, counting, checking and
+// Tracing is switched by the debug property (kDebugEnableProperty) at
+// memTraceInit; while it is off every recording, counting, checking and
 // printing operation returns after one load of the switch.
 //
 // Lock order: sMapLock, then (inside mapInsert/mapDelete) the host's map lock,

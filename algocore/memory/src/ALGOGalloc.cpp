@@ -7,7 +7,9 @@
 
 #include "LogPrintf.h"
 #include "MPXAlgoMemTrace.h"
+#include "MemoryTexts.h"
 #include "Properties.h"
+#include "UtilsTexts.h"
 
 namespace tesk {
 
@@ -46,7 +48,6 @@ AlgoGLEnvMap AlgorithmMemory::sGLContextMap;
 
 namespace {
 
-constexpr const char* kDebugProperty = "vendor.camera.algo.3as.debug.enable";
 constexpr int kForceTraceMode = 256;
 
 const char* nameOrEmpty(const char* file) { return file != nullptr ? file : ""; }
@@ -76,12 +77,12 @@ bool reportsMissingRecord(const char* file) {
 
 void AlgorithmMemory::memTraceInit(int mode) {
   const int users = sInitNumber.fetch_add(1) + 1;
-  TESK_LOGI("[memTraceInit] sInitNumber:%d", users);
+  TESK_LOGI(kTraceInitUsersFormat, users);
 
   char value[PROPERTY_VALUE_MAX] = {};
-  property_get(kDebugProperty, value, "0");
+  property_get(kDebugEnableProperty, value, "0");
   const int level = std::atoi(value);
-  TESK_LOGI("debug enbale:%d", level);
+  TESK_LOGI(kTraceDebugValueFormat, level);
 
   const bool on = mode == kForceTraceMode || level >= 1;
   if (level >= 1) LogPrintf::setLogStatus(level);
@@ -125,7 +126,7 @@ unsigned long AlgorithmMemory::mapDelete(void* addr, const char* file, int line)
   auto it = sMemMap.find(addr);
   if (it == sMemMap.end()) {
     if (reportsMissingRecord(file)) {
-      TESK_LOGE("addr: [%p] not in map!, Source File: %s, Line Num:%d", addr, file, line);
+      TESK_LOGE(kNotInMapAtFormat, addr, file, line);
     }
     return 0;
   }
@@ -153,7 +154,7 @@ unsigned long AlgorithmMemory::mapFind(void* addr) {
   std::lock_guard<std::mutex> guard(sMapLock);
   auto it = sMemMap.find(addr);
   if (it == sMemMap.end()) {
-    TESK_LOGE("addr: [%p] not in map!", addr);
+    TESK_LOGE(kNotInMapFormat, addr);
     return 0;
   }
   return it->second.size;

@@ -5,6 +5,7 @@
 
 #include "ALGOGalloc.h"
 #include "LogPrintf.h"
+#include "MemoryTexts.h"
 
 namespace tesk {
 
@@ -39,29 +40,25 @@ bool AlgorithmMemory::mapCheck(void* addr, unsigned long offset, unsigned long e
   if (!tracing()) return true;
   std::lock_guard<std::mutex> guard(sMapLock);
   if (addr == nullptr) {
-    TESK_LOGE("SDK_NULL_POINTER_ERR! addr is NULL");
+    TESK_LOGE(kNullAddressLine);
     return false;
   }
   auto it = sMemMap.find(addr);
   if (it == sMemMap.end()) {
-    TESK_LOGE("addr: [%p] not in map!", addr);
+    TESK_LOGE(kNotInMapFormat, addr);
     return false;
   }
   const u64 begin = address(it->second.begin);
   const u64 end = address(it->second.end);
   const u64 point = elementPoint(addr, offset, elementSize);
   if (point < begin || point >= end) {
-    TESK_LOGE("SDK_OUT_OF_MEMORY_ERR! begin 0x%llx, end 0x%llx, point 0x%llx, offset %lu, "
-              "elementSize %ld, File: %s, Line Num:%d",
-              begin, end, address(addr), offset, static_cast<long>(elementSize),
-              nameOrEmpty(file), line);
+    TESK_LOGE(kMapCheckPointOutsideFormat, begin, end, address(addr), offset,
+              static_cast<long>(elementSize), nameOrEmpty(file), line);
     return false;
   }
   if (size > end - point) {
-    TESK_LOGE("SDK_OUT_OF_MEMORY_ERR! begin 0x%llx, end 0x%llx, point 0x%llx, offset %lu, "
-              "elementSize %ld,size %lu, File: %s, Line Num:%d",
-              begin, end, address(addr), offset, static_cast<long>(elementSize), size,
-              nameOrEmpty(file), line);
+    TESK_LOGE(kMapCheckSpanOutsideFormat, begin, end, address(addr), offset,
+              static_cast<long>(elementSize), size, nameOrEmpty(file), line);
     return false;
   }
   return true;
@@ -72,7 +69,7 @@ bool AlgorithmMemory::checkMemcpyAddr(void* addr, unsigned long offset, unsigned
   if (!tracing()) return true;
   std::lock_guard<std::mutex> guard(sMapLock);
   if (addr == nullptr) {
-    TESK_LOGE("SDK_NULL_POINTER_ERR! addr is NULL");
+    TESK_LOGE(kNullAddressLine);
     return false;
   }
   const AlgoMemInfo* record = governingRecord(sMemMap, addr);
@@ -81,16 +78,12 @@ bool AlgorithmMemory::checkMemcpyAddr(void* addr, unsigned long offset, unsigned
   const u64 end = address(record->end);
   const u64 point = elementPoint(addr, offset, elementSize);
   if (point < begin) {
-    TESK_LOGE("SDK_OUT_OF_MEMORY_ERR! Source File: %s, Line Num: %d begin 0x%llx, end 0x%llx, "
-              "point 0x%llx,offset %llx,out of left memory size %llu elementSize %ld",
-              nameOrEmpty(file), line, begin, end, address(addr), static_cast<u64>(offset),
-              begin - point, static_cast<long>(elementSize));
+    TESK_LOGE(kCopyCheckLeftFormat, nameOrEmpty(file), line, begin, end, address(addr),
+              static_cast<u64>(offset), begin - point, static_cast<long>(elementSize));
     return false;
   }
   if (point > end || size > end - point) {
-    TESK_LOGE("SDK_OUT_OF_MEMORY_ERR! Source File: %s, Line Num: %d begin 0x%llx, end 0x%llx, "
-              "point 0x%llx,offset %lu, elementSize %ld, size %lu, out of right memory size %llu",
-              nameOrEmpty(file), line, begin, end, address(addr), offset,
+    TESK_LOGE(kCopyCheckRightFormat, nameOrEmpty(file), line, begin, end, address(addr), offset,
               static_cast<long>(elementSize), size, point + size - end);
     return false;
   }
@@ -103,27 +96,21 @@ bool AlgorithmMemory::checkOverrideMemcpyAddr(void* dst, const void* src, unsign
                                               unsigned long srcElementSize, unsigned long,
                                               unsigned long size, const char* file, int line) {
   if (dst == nullptr || src == nullptr) {
-    TESK_LOGE("SDK_NULL_POINTER_ERR! src:%p dst:%p  is NULL", src, static_cast<void*>(dst));
+    TESK_LOGE(kOverlapNullFormat, src, static_cast<void*>(dst));
     return false;
   }
   const u64 d = elementPoint(dst, dstOffset, dstElementSize);
   const u64 s = elementPoint(src, srcOffset, srcElementSize);
   if (d <= s && s - d < size) {
-    TESK_LOGE("SDK_OUT_OF_MEMORY_ERR! Source File: %s, Line Num: %d  dstPoint: %llx srcPoint: "
-              "%llx srcOffset;%llxsrcElementSize %llx dstOffset:%llx dstElementSize %llx "
-              "override right memory :%llu",
-              nameOrEmpty(file), line, address(dst), address(src), static_cast<u64>(srcOffset),
-              static_cast<u64>(srcElementSize), static_cast<u64>(dstOffset),
-              static_cast<u64>(dstElementSize), d + size - s);
+    TESK_LOGE(kOverlapRightFormat, nameOrEmpty(file), line, address(dst), address(src),
+              static_cast<u64>(srcOffset), static_cast<u64>(srcElementSize),
+              static_cast<u64>(dstOffset), static_cast<u64>(dstElementSize), d + size - s);
     return false;
   }
   if (s <= d && d - s < size) {
-    TESK_LOGE("SDK_OUT_OF_MEMORY_ERR! Source File: %s, Line Num: %d  dstPoint: %llx srcPoint: "
-              "%llx srcOffset;%llxsrcElementSize %llx dstOffset:%llx dstElementSize %llx "
-              "override left memory :%llu",
-              nameOrEmpty(file), line, address(dst), address(src), static_cast<u64>(srcOffset),
-              static_cast<u64>(srcElementSize), static_cast<u64>(dstOffset),
-              static_cast<u64>(dstElementSize), s + size - d);
+    TESK_LOGE(kOverlapLeftFormat, nameOrEmpty(file), line, address(dst), address(src),
+              static_cast<u64>(srcOffset), static_cast<u64>(srcElementSize),
+              static_cast<u64>(dstOffset), static_cast<u64>(dstElementSize), s + size - d);
     return false;
   }
   return true;

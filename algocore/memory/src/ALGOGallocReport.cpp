@@ -5,41 +5,36 @@
 
 #include "ALGOGalloc.h"
 #include "LogPrintf.h"
+#include "MemoryTexts.h"
 #include "SdkStatus.h"
 
 namespace tesk {
 
 namespace {
 
-// The text after "File: %s Line :%05d " for one record.
+// The text after the file and line of kRecordLineFormat for one record.
 void describeRecord(char* out, size_t capacity, void* addr, long size, AlgoMemFlag flag,
                     bool freed, int refs, int type) {
   if (flag == ALGO_MEM_GRAPHIC_BUFFER) {
     if (freed) {
-      std::snprintf(out, capacity, "free GraphicBuffer %p size: %ld B REFS: %d", addr, size, refs);
+      std::snprintf(out, capacity, kRecordGraphicFreedFormat, addr, size, refs);
     } else {
-      std::snprintf(out, capacity, "allocate GraphicBuffer %p size: %ld B  REFS: %d", addr, size,
-                    refs);
+      std::snprintf(out, capacity, kRecordGraphicFormat, addr, size, refs);
     }
   } else if (flag == ALGO_MEM_HARDWARE_BUFFER) {
     if (freed) {
-      std::snprintf(out, capacity, "free HardwareBuffer %p size: %ld B REFS: %d", addr, size, refs);
+      std::snprintf(out, capacity, kRecordHardwareFreedFormat, addr, size, refs);
     } else {
-      std::snprintf(out, capacity, "allocate HardwareBuffer %p size: %ld B  REFS: %d", addr, size,
-                    refs);
+      std::snprintf(out, capacity, kRecordHardwareFormat, addr, size, refs);
     }
   } else if (type == 1) {
-    std::snprintf(out, capacity, freed ? "detach Native Memory %p size: %ld B"
-                                       : "attach Native Memory %p size: %ld B",
-                  addr, size);
+    std::snprintf(out, capacity, freed ? kRecordDetachedFormat : kRecordAttachedFormat, addr, size);
   } else if (type != 0) {
-    std::snprintf(out, capacity, freed ? "free virture Memory %p size: %ld B"
-                                       : "virture Memory %p size: %ld B",
-                  addr, size);
+    std::snprintf(out, capacity, freed ? kRecordVirtualFreedFormat : kRecordVirtualFormat, addr,
+                  size);
   } else {
-    std::snprintf(out, capacity, freed ? "free Native Memory %p size: %ld B"
-                                       : "allocate Native Memory %p size: %ld B",
-                  addr, size);
+    std::snprintf(out, capacity, freed ? kRecordNativeFreedFormat : kRecordNativeFormat, addr,
+                  size);
   }
 }
 
@@ -59,40 +54,35 @@ void AlgorithmMemory::memLogPrint(void* addr, unsigned long size, AlgoMemFlag fl
   if (!tracing() || (LogPrintf::logLevel() & 0x1) == 0) return;
   char rest[160];
   describeRecord(rest, sizeof(rest), addr, static_cast<long>(size), flag, isFree != 0, refs, type);
-  TESK_LOGE("File: %s Line :%05d %s", file.c_str(), line, rest);
+  TESK_LOGE(kRecordLineFormat, file.c_str(), line, rest);
 }
 
 void AlgorithmMemory::mapPrint(AlgoMemFlag flag) {
-  TESK_LOGI("sDebugEnable: %lld",
+  TESK_LOGI(kMapPrintSwitchFormat,
             static_cast<long long>(__atomic_load_n(&sDebugEnable, __ATOMIC_RELAXED)));
   if (!tracing()) return;
-  TESK_LOGI("ALGOGalloc map print E");
-  TESK_LOGI("Native MemTrace Log Print E Total mem use is %ld B",
-            static_cast<long>(getTotalMemSize()));
+  TESK_LOGI(kMapPrintBeginLine);
+  TESK_LOGI(kMapPrintTotalFormat, static_cast<long>(getTotalMemSize()));
   if (flag == ALGO_MEM_GRAPHIC_BUFFER) {
-    TESK_LOGI("GraphicBuffer MemTrace Refs Print E total graphic buffer use is %ld B",
-              static_cast<long>(getTotalGraphicSize()));
+    TESK_LOGI(kMapPrintGraphicBeginFormat, static_cast<long>(getTotalGraphicSize()));
     printRecords(sGraphicBuffLock, sGBMap, flag);
-    TESK_LOGI("GraphicBuffer MemTrace Refs Print X");
+    TESK_LOGI(kMapPrintGraphicEndLine);
   } else if (flag == ALGO_MEM_HARDWARE_BUFFER) {
-    TESK_LOGI("HardwareBuffer MemTrace Refs Print E total hardware buffer use is %ld B",
-              static_cast<long>(getTotalHardwareSize()));
+    TESK_LOGI(kMapPrintHardwareBeginFormat, static_cast<long>(getTotalHardwareSize()));
     printRecords(sHardBuffLock, sRefNum, flag);
-    TESK_LOGI("HardwareBuffer MemTrace Refs Print X");
+    TESK_LOGI(kMapPrintHardwareEndLine);
   } else if (flag == ALGO_MEM_NATIVE) {
-    TESK_LOGI("Native MemTrace Log Print E internal use is %ld B",
-              static_cast<long>(getInternalMemSize()));
-    TESK_LOGI("########## Max Native mem use is %ld B##########",
-              static_cast<long>(getInternalMemMaxSize()));
+    TESK_LOGI(kMapPrintNativeBeginFormat, static_cast<long>(getInternalMemSize()));
+    TESK_LOGI(kMapPrintNativeMaxFormat, static_cast<long>(getInternalMemMaxSize()));
     printRecords(sMapLock, sMemMap, flag);
-    TESK_LOGI("Native MemTrace Log Print X");
+    TESK_LOGI(kMapPrintNativeEndLine);
   }
-  TESK_LOGI("ALGOGalloc map print  X");
+  TESK_LOGI(kMapPrintEndLine);
 }
 
 int AlgorithmMemory::memFinalCheck() {
   const int users = sInitNumber.fetch_sub(1) - 1;
-  TESK_LOGI("[memFinalCheck] sInitNumber:%d", users);
+  TESK_LOGI(kFinalCheckUsersFormat, users);
   if (!tracing() || users > 0) return SDK_SUCCESS;
 
   const int64_t hardware = getTotalHardwareSize();
@@ -105,15 +95,15 @@ int AlgorithmMemory::memFinalCheck() {
     if (native != 0) mapPrint(ALGO_MEM_NATIVE);
     if (hardware != 0) mapPrint(ALGO_MEM_HARDWARE_BUFFER);
     if (graphic != 0) mapPrint(ALGO_MEM_GRAPHIC_BUFFER);
-    TESK_LOGE("There is memory leak!");
+    TESK_LOGE(kLeakLine);
     result = SDK_OUT_OF_MEMORY_ERR;
   } else if (glResult == SDK_SUCCESS) {
-    TESK_LOGE("release memory is OK!");
+    TESK_LOGE(kReleaseOkLine);
     return SDK_SUCCESS;
   } else {
     result = glResult;
   }
-  TESK_LOGE("Memory leak! Please check memory!");
+  TESK_LOGE(kLeakAbortLine);
   std::raise(SIGABRT);
   return result;
 }
@@ -129,10 +119,9 @@ int AlgorithmMemory::glFinalCheck() {
   if (texture == 0 && fb == 0 && shader == 0 && program == 0 && surface == 0 && context == 0) {
     return SDK_SUCCESS;
   }
-  TESK_LOGE("gl check memory failed! check result texture:%s, fb:%s, shader:%s, retProgram:%s, "
-            "retSurface:%s, retContext:%s",
-            statusToStringSafe(texture), statusToStringSafe(fb), statusToStringSafe(shader),
-            statusToStringSafe(program), statusToStringSafe(surface), statusToStringSafe(context));
+  TESK_LOGE(kGlCheckFailedFormat, statusToStringSafe(texture), statusToStringSafe(fb),
+            statusToStringSafe(shader), statusToStringSafe(program), statusToStringSafe(surface),
+            statusToStringSafe(context));
   return SDK_OUT_OF_MEMORY_ERR;
 }
 
@@ -141,8 +130,8 @@ int AlgorithmMemory::glCheckMem(std::mutex& lock, AlgoGLMap& map) {
   std::lock_guard<std::mutex> guard(lock);
   if (map.empty()) return SDK_SUCCESS;
   for (const auto& entry : map) {
-    TESK_LOGE("File: %s Line :%05d gl id: %d is not deleted, memory leak!",
-              entry.second.file.c_str(), entry.second.line, static_cast<int>(entry.second.id));
+    TESK_LOGE(kGlLeakFormat, entry.second.file.c_str(), entry.second.line,
+              static_cast<int>(entry.second.id));
   }
   return SDK_OUT_OF_MEMORY_ERR;
 }
@@ -152,8 +141,7 @@ int AlgorithmMemory::glCheckEnvMem(std::mutex& lock, AlgoGLEnvMap& map) {
   std::lock_guard<std::mutex> guard(lock);
   if (map.empty()) return SDK_SUCCESS;
   for (const auto& entry : map) {
-    TESK_LOGE("File: %s Line :%05d gl id: %lu is not deleted, memory leak!",
-              entry.second.file.c_str(), entry.second.line,
+    TESK_LOGE(kGlEnvLeakFormat, entry.second.file.c_str(), entry.second.line,
               static_cast<unsigned long>(entry.second.id));
   }
   return SDK_OUT_OF_MEMORY_ERR;

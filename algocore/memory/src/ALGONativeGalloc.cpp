@@ -10,6 +10,7 @@
 
 #include "ALGOGalloc.h"
 #include "LogPrintf.h"
+#include "MemoryTexts.h"
 
 namespace tesk {
 
@@ -62,8 +63,7 @@ void* tracedRealloc(void* ptr, unsigned long size, const char* file, int line) {
   void* block = ::realloc(ptr, size);
   if (block == nullptr) {
     if (old.found) recordBlock(ptr, old.size, old.file.c_str(), old.line);
-    TESK_LOGE("Native realloc error! Source File: %s, Line Num: %d addr %p size %lu",
-              nameOrEmpty(file), line, ptr, size);
+    TESK_LOGE(kReallocFailedFormat, nameOrEmpty(file), line, ptr, size);
     return nullptr;
   }
   recordBlock(block, size, file, line);
@@ -74,20 +74,20 @@ void* tracedRealloc(void* ptr, unsigned long size, const char* file, int line) {
 
 void Native::create(void* object, unsigned long size, const char* file, int line) {
   if (object == nullptr) {
-    TESK_LOGE("Native new error! Source File: %s, Line Num: %d", nameOrEmpty(file), line);
+    TESK_LOGE(kNewFailedFormat, nameOrEmpty(file), line);
   }
   recordBlock(object, size, file, line);
 }
 
 void* Native::malloc(unsigned long size, const char* file, int line) {
   if (size == 0) {
-    TESK_LOGE("malloc size:%lu is error!", size);
+    TESK_LOGE(kMallocSizeFormat, size);
     return nullptr;
   }
   void* block = ::malloc(size);
   if (!AlgorithmMemory::tracing()) return block;
   if (block == nullptr) {
-    TESK_LOGE("Native malloc error! Source File: %s, Line Num: %d", nameOrEmpty(file), line);
+    TESK_LOGE(kMallocFailedFormat, nameOrEmpty(file), line);
     return nullptr;
   }
   recordBlock(block, size, file, line);
@@ -97,13 +97,13 @@ void* Native::malloc(unsigned long size, const char* file, int line) {
 void* Native::mallocAlign(unsigned long alignment, unsigned long size, const char* file,
                           int line) {
   if (size == 0) {
-    TESK_LOGE("malloc size:%lu is error!", size);
+    TESK_LOGE(kMallocSizeFormat, size);
     return nullptr;
   }
   void* block = ::memalign(alignment, size);
   if (!AlgorithmMemory::tracing()) return block;
   if (block == nullptr) {
-    TESK_LOGE("Native malloc error! Source File: %s, Line Num: %d", nameOrEmpty(file), line);
+    TESK_LOGE(kMallocFailedFormat, nameOrEmpty(file), line);
     return nullptr;
   }
   recordBlock(block, size, file, line);
@@ -112,13 +112,13 @@ void* Native::mallocAlign(unsigned long alignment, unsigned long size, const cha
 
 void* Native::calloc(unsigned long count, unsigned long elementSize, const char* file, int line) {
   if (elementSize == 0) {
-    TESK_LOGE("calloc size:%lu is error!", elementSize);
+    TESK_LOGE(kCallocSizeFormat, elementSize);
     return nullptr;
   }
   void* block = ::calloc(count, elementSize);
   if (!AlgorithmMemory::tracing()) return block;
   if (block == nullptr) {
-    TESK_LOGE("Native calloc error!, Source File: %s, Line Num: %d", nameOrEmpty(file), line);
+    TESK_LOGE(kCallocFailedFormat, nameOrEmpty(file), line);
     return nullptr;
   }
   recordBlock(block, count * elementSize, file, line);
@@ -127,7 +127,7 @@ void* Native::calloc(unsigned long count, unsigned long elementSize, const char*
 
 void* Native::realloc(void* ptr, unsigned long size, const char* file, int line) {
   if (size == 0) {
-    TESK_LOGE("realloc size:%lu is error!", size);
+    TESK_LOGE(kReallocSizeFormat, size);
     return nullptr;
   }
   if (!AlgorithmMemory::tracing()) return ::realloc(ptr, size);
@@ -145,7 +145,7 @@ void* Native::mmap(void* addr, unsigned long length, int prot, int flags, int fd
   void* block = ::mmap(addr, length, prot, flags, fd, offset);
   if (!AlgorithmMemory::tracing()) return block;
   if (block == MAP_FAILED) {
-    TESK_LOGE("Native mmap error!, Source File: %s, Line Num:%d", nameOrEmpty(file), line);
+    TESK_LOGE(kMmapFailedFormat, nameOrEmpty(file), line);
   } else {
     recordBlock(block, length, file, line);
   }
@@ -160,7 +160,7 @@ int Native::munmap(void* addr, unsigned long length, const char* file, int line)
 void* Native::attach(void* ptr, unsigned long size, const char* file, int line) {
   if (!AlgorithmMemory::tracing()) return ptr;
   if (ptr == nullptr) {
-    TESK_LOGE("Native malloc error! Source File: %s, Line Num: %d", nameOrEmpty(file), line);
+    TESK_LOGE(kMallocFailedFormat, nameOrEmpty(file), line);
     return ptr;
   }
   AlgorithmMemory::externalMemAdd(AlgorithmMemory::mapInsert(ptr, size, kAttachedBlock, file, line));

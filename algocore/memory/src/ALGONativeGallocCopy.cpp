@@ -8,6 +8,7 @@
 #include "ALGOGalloc.h"
 #include "ALGONativeGalloc.h"
 #include "LogPrintf.h"
+#include "MemoryTexts.h"
 
 namespace tesk {
 
@@ -21,13 +22,11 @@ bool sideInside(const void* p, unsigned long size, const char* file, int line) {
 }
 
 void logCopyArguments(void* dst, const void* src, unsigned long size, const char* file, int line) {
-  TESK_LOGE("Native memcpy error! Source File: %s, Line Num: %d dst: %p src:%p size:%lu",
-            nameOrEmpty(file), line, dst, src, size);
+  TESK_LOGE(kCopyArgumentsFormat, nameOrEmpty(file), line, dst, src, size);
 }
 
 void logOutOfMemory(void* dst, const void* src, unsigned long size, const char* file, int line) {
-  TESK_LOGE("Native out of memory! Source File: %s, Line Num: %d dst: %p src:%p size:%lu",
-            nameOrEmpty(file), line, dst, src, size);
+  TESK_LOGE(kCopyOutOfMemoryFormat, nameOrEmpty(file), line, dst, src, size);
 }
 
 // The copies refuse null pointers and an empty size, logging the arguments.
@@ -81,8 +80,7 @@ void* copyClipped(void* dst, const void* src, bool checkSource, unsigned long ds
     std::memmove(dst, src, sourceShort ? srcSize : dstSize);
     result = dst;
   }
-  TESK_LOGE("Native memcpy error! Source File: %s, Line Num: %d dstSize: %lu srcSize: %lu size:%lu",
-            nameOrEmpty(file), line, dstSize, srcSize, size);
+  TESK_LOGE(kCopyClippedFormat, nameOrEmpty(file), line, dstSize, srcSize, size);
   return result;
 }
 
@@ -97,13 +95,11 @@ bool byteOffsetWithin(unsigned long offset, unsigned long elementSize, unsigned 
 
 void* Native::memset(void* ptr, int value, unsigned long size, const char* file, int line) {
   if (ptr == nullptr || size == 0) {
-    TESK_LOGE("Native memset error! Source File: %s, Line Num: %d addr %p size %lu",
-              nameOrEmpty(file), line, ptr, size);
+    TESK_LOGE(kFillArgumentsFormat, nameOrEmpty(file), line, ptr, size);
     return nullptr;
   }
   if (AlgorithmMemory::tracing() && !sideInside(ptr, size, file, line)) {
-    TESK_LOGE("Native out of memory! Source File: %s, Line Num: %d addr:%p size:%lu",
-              nameOrEmpty(file), line, ptr, size);
+    TESK_LOGE(kFillOutOfMemoryFormat, nameOrEmpty(file), line, ptr, size);
   }
   std::memset(ptr, value, size);
   return ptr;
@@ -111,8 +107,7 @@ void* Native::memset(void* ptr, int value, unsigned long size, const char* file,
 
 void* Native::defectMemset(void* ptr, int value, unsigned long size, const char* file, int line) {
   if (ptr == nullptr || size == 0) {
-    TESK_LOGE("Native memset error! Source File: %s, Line Num: %d addr %p size %lu",
-              nameOrEmpty(file), line, ptr, size);
+    TESK_LOGE(kFillArgumentsFormat, nameOrEmpty(file), line, ptr, size);
     return nullptr;
   }
   std::memset(ptr, value, size);
@@ -161,11 +156,8 @@ void* Native::memncpy(void* dst, const void* src, unsigned long dstOffset,
   unsigned long sb = 0;
   if (!byteOffsetWithin(dstOffset, dstElementSize, dstSize, &db) ||
       !byteOffsetWithin(srcOffset, srcElementSize, srcSize, &sb)) {
-    TESK_LOGE("Native memcpy error offset out of buffer! Source File: %s, Line Num: %d "
-              "dstSize: %lu srcSize: %lu dstOffset: %lu dstElementSize: %lu srcOffset: %lu "
-              "srcElementSize: %lu",
-              nameOrEmpty(file), line, dstSize, srcSize, dstOffset, dstElementSize, srcOffset,
-              srcElementSize);
+    TESK_LOGE(kOffsetCopyOutsideFormat, nameOrEmpty(file), line, dstSize, srcSize, dstOffset,
+              dstElementSize, srcOffset, srcElementSize);
     return nullptr;
   }
   unsigned char* d = static_cast<unsigned char*>(dst) + db;
@@ -179,11 +171,8 @@ void* Native::memncpy(void* dst, const void* src, unsigned long dstOffset,
   unsigned long n = size < dstRoom ? size : dstRoom;
   if (srcRoom < n) n = srcRoom;
   if (n != 0) std::memmove(d, s, n);
-  TESK_LOGE("Native memcpy error add copy min size! Source File: %s, Line Num: %d dstSize: %lu "
-            "srcSize: %lu size:%ludstOffset: %lu dstElementSize: %lu srcOffset: %lu "
-            "srcElementSize: %lu changeSize: %lu",
-            nameOrEmpty(file), line, dstSize, srcSize, size, dstOffset, dstElementSize, srcOffset,
-            srcElementSize, n);
+  TESK_LOGE(kOffsetCopyClippedFormat, nameOrEmpty(file), line, dstSize, srcSize, size, dstOffset,
+            dstElementSize, srcOffset, srcElementSize, n);
   return d;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "LogPrintf.h"
+#include "MemoryTexts.h"
 #include "SdkStatus.h"
 
 namespace tesk {
@@ -42,21 +43,17 @@ int MPXAlgoMemTrace::setMPXMemInfo(MPXMemMapInfo* info) {
   std::lock_guard<std::mutex> guard(sMPXMemInfoLock);
   sMPXMemEnable.store(0, std::memory_order_release);
   if (info == nullptr) {
-    TESK_LOGE("MPXMemInfo is nullptr");
+    TESK_LOGE(kHostMapsNullLine);
     return SDK_INPUT_BUFFER_NULL_ERR;
   }
   if (!complete(*info)) {
-    TESK_LOGE("input sMPXNativeMemLock:%p, sMPXNativeUsingSize:%p, sMPXMapLock:%p, "
-              "sMPXHardBuffLock:%p,sMPXMemMap:%p, sMPXRefNum:%p",
-              static_cast<void*>(info->sMPXNativeMemLock),
+    TESK_LOGE(kHostMapsFormat, static_cast<void*>(info->sMPXNativeMemLock),
               static_cast<void*>(info->sMPXNativeUsingSize), static_cast<void*>(info->sMPXMapLock),
               static_cast<void*>(info->sMPXHardBuffLock), static_cast<void*>(info->sMPXMemMap),
               static_cast<void*>(info->sMPXRefNum));
     return SDK_INPUT_BUFFER_NULL_ERR;
   }
-  TESK_LOGI("input sMPXNativeMemLock:%p, sMPXNativeUsingSize:%p, sMPXMapLock:%p, "
-            "sMPXHardBuffLock:%p,sMPXMemMap:%p, sMPXRefNum:%p",
-            static_cast<void*>(info->sMPXNativeMemLock),
+  TESK_LOGI(kHostMapsFormat, static_cast<void*>(info->sMPXNativeMemLock),
             static_cast<void*>(info->sMPXNativeUsingSize), static_cast<void*>(info->sMPXMapLock),
             static_cast<void*>(info->sMPXHardBuffLock), static_cast<void*>(info->sMPXMemMap),
             static_cast<void*>(info->sMPXRefNum));
@@ -86,8 +83,7 @@ unsigned long MPXAlgoMemTrace::mapMPXNativeMapInsert(void* addr, unsigned long s
   const uint64_t key = getHashCode(addr);
   std::lock_guard<std::mutex> guard(*info.sMPXMapLock);
   if (info.sMPXMemMap->count(key) != 0) {
-    TESK_LOGE("addr: [%p] had insert into mpx map, ignore it!, Source File: %s, Line Num:%d", addr,
-              nameOrEmpty(file), line);
+    TESK_LOGE(kHostMapRepeatFormat, addr, nameOrEmpty(file), line);
     return 0;
   }
   info.sMPXMemMap->emplace(key, makeEntry(key, size, file, line, 0, 0, 0));
@@ -101,8 +97,7 @@ unsigned long MPXAlgoMemTrace::mapMPXNativeMapDelete(void* addr, const char* fil
   std::lock_guard<std::mutex> guard(*info.sMPXMapLock);
   auto it = info.sMPXMemMap->find(getHashCode(addr));
   if (it == info.sMPXMemMap->end()) {
-    TESK_LOGI("addr: [%p] not in mpx map!, Source File: %s, Line Num:%d", addr,
-              nameOrEmpty(file), line);
+    TESK_LOGI(kHostMapMissingFormat, addr, nameOrEmpty(file), line);
     return 0;
   }
   const unsigned long size = it->second.size;
@@ -136,7 +131,7 @@ unsigned long MPXAlgoMemTrace::mapMPXHardwareBuffInsert(void* addr, unsigned lon
   if (it == info.sMPXRefNum->end()) {
     info.sMPXRefNum->emplace(key, makeEntry(key, size, file, line, d1, d2, d3));
   } else {
-    TESK_LOGI("addr: [%p] had insert into mpx map,refs add 1", addr);
+    TESK_LOGI(kHostBufferRepeatFormat, addr);
     ++it->second.refs;
   }
   return size;
@@ -149,8 +144,7 @@ void MPXAlgoMemTrace::mapMPXHardwareBuffDelete(void* addr, const char* file, int
   std::lock_guard<std::mutex> guard(*info.sMPXHardBuffLock);
   auto it = info.sMPXRefNum->find(getHashCode(addr));
   if (it == info.sMPXRefNum->end()) {
-    TESK_LOGE("Hardware buff release :%p error! Source File: %s, Line Num: %d", addr,
-              nameOrEmpty(file), line);
+    TESK_LOGE(kHostBufferReleaseFormat, addr, nameOrEmpty(file), line);
     return;
   }
   if (--it->second.refs <= 0) info.sMPXRefNum->erase(it);

@@ -1,6 +1,10 @@
 // Scoped timer of the exported entries: armed at construction when the debug
-// property "vendor.camera.algo.3as.debug.enable" is 1 or more, it logs on
-// destruction how long its scope took.
+// property (kDebugEnableProperty) is 1 or more, it logs on destruction how
+// long its scope took (kScopedTimerFormat).
+//
+// "Calculater" (sic): the file and class names appear in the timer's line
+// ("[AutoTimeCalculater.cpp] ... ~AutoTimeCalculater()"), which log readers
+// match on, so they keep this spelling.
 #pragma once
 
 #include <cstdint>

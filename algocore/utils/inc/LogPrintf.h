@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "LogTexts.h"
+
 namespace tesk {
 
 class LogPrintf {
@@ -22,6 +24,13 @@ class LogPrintf {
   // Formats one line (at most 1023 characters) and writes it by the mask.
   static void logPrint(uint32_t level, const char* format, ...)
       __attribute__((format(printf, 2, 3)));
+  // The same for a line of a logging macro: the call-site head
+  // (kLogCallSiteFormat) and then the message, cut together at 1023
+  // characters. The format may be a literal or a named constant; either way
+  // the compiler checks the arguments against it.
+  static void logPrintAt(uint32_t level, const char* levelWord, const char* file, int line,
+                         const char* function, const char* format, ...)
+      __attribute__((format(printf, 6, 7)));
 
   // The current mask, read atomically (relaxed).
   static int logLevel() { return __atomic_load_n(&mLogLevel, __ATOMIC_RELAXED); }
@@ -43,20 +52,17 @@ constexpr const char* logFileBaseName(const char* path) {
 
 }  // namespace tesk
 
-#define TESK_LOG_TAG "TESK"
-
 // Nothing is formatted and no argument is evaluated when the level's bit is
-// clear in the mask.
-#define TESK_LOG_AT(level, word, fmt, ...)                                              \
-  do {                                                                                  \
-    if ((::tesk::LogPrintf::logLevel() & (level)) != 0) {                               \
-      ::tesk::LogPrintf::logPrint((level), word " [%s] [%s] %d  %s() " fmt, TESK_LOG_TAG, \
-                                  ::tesk::logFileBaseName(__FILE__), __LINE__, __func__, \
-                                  ##__VA_ARGS__);                                       \
-    }                                                                                   \
+// clear in the mask. fmt is a literal or a constant naming a fixed text.
+#define TESK_LOG_AT(level, word, fmt, ...)                                                        \
+  do {                                                                                            \
+    if ((::tesk::LogPrintf::logLevel() & (level)) != 0) {                                         \
+      ::tesk::LogPrintf::logPrintAt((level), (word), ::tesk::logFileBaseName(__FILE__), __LINE__, \
+                                    __func__, fmt, ##__VA_ARGS__);                                \
+    }                                                                                             \
   } while (0)
 
-#define TESK_LOGE(fmt, ...) TESK_LOG_AT(0x1u, "[ERROR]", fmt, ##__VA_ARGS__)
-#define TESK_LOGW(fmt, ...) TESK_LOG_AT(0x2u, "[WARING]", fmt, ##__VA_ARGS__)
-#define TESK_LOGI(fmt, ...) TESK_LOG_AT(0x4u, "[INFO]", fmt, ##__VA_ARGS__)
-#define TESK_LOGD(fmt, ...) TESK_LOG_AT(0x8u, "[DEBUG]", fmt, ##__VA_ARGS__)
+#define TESK_LOGE(fmt, ...) TESK_LOG_AT(0x1u, ::tesk::kLogLevelError, fmt, ##__VA_ARGS__)
+#define TESK_LOGW(fmt, ...) TESK_LOG_AT(0x2u, ::tesk::kLogLevelWarning, fmt, ##__VA_ARGS__)
+#define TESK_LOGI(fmt, ...) TESK_LOG_AT(0x4u, ::tesk::kLogLevelInfo, fmt, ##__VA_ARGS__)
+#define TESK_LOGD(fmt, ...) TESK_LOG_AT(0x8u, ::tesk::kLogLevelDebug, fmt, ##__VA_ARGS__)

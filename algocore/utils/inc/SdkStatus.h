@@ -29,7 +29,7 @@ enum SdkStatus : int {
   SDK_FILE_OUT_OF_SIZE_ERR = 0x010B,
   SDK_FILE_NO_READ_PERMISSION_ERR = 0x010C,
   SDK_FILE_NO_WRITE_PERMISSION_ERR = 0x010D,
-  SDK_FILE_NO_EXCUTE_PERMISSION_ERR = 0x010E,
+  SDK_FILE_NO_EXCUTE_PERMISSION_ERR = 0x010E,  // "EXCUTE" (sic): kept as hosts match on it
   SDK_FILE_SEEK_ERR = 0x010F,
   SDK_FILE_REWIND_ERR = 0x0110,
   SDK_IMAGE_BASE_ERR = 0x0200,
@@ -49,7 +49,7 @@ enum SdkStatus : int {
   SDK_IMAGE_RESIZE_ERR = 0x020E,
   SDK_IMAGE_ROTATE_ERR = 0x020F,
   SDK_IMAGE_FLIP_ERR = 0x0210,
-  SDK_IMAGE_UNKNOW_RESOLUTION = 0x0211,
+  SDK_IMAGE_UNKNOW_RESOLUTION = 0x0211,  // "UNKNOW" (sic): kept as hosts match on it
   SDK_DATA_BASE_ERR = 0x0300,
   SDK_INVALID_ARGUMENT_ERR = 0x0301,
   SDK_INPUT_ARGUMENT_ERR = 0x0302,
@@ -119,6 +119,18 @@ enum SdkStatus : int {
 // code without a name. Pure; safe from any thread.
 const char* statusToString(int code);
 
-// Never null: the name of the code, or "(unnamed)" for a code without one.
-// Log sites use this form so that "%s" never receives a null pointer.
+// Never null: the name of the code, or kStatusUnnamedText for a code without
+// one. Log sites use this form so that "%s" never receives a null pointer.
 const char* statusToStringSafe(int code);
+
+// Names that log readers and test programs look for; statusToString gives
+// these very texts. The names of the other codes live in its table only.
+constexpr const char kSdkSuccessName[] = "SDK_SUCCESS";
+constexpr const char kSdkFailureName[] = "SDK_FAILURE";
+constexpr const char kSdkUnknownErrName[] = "SDK_UNKNOWN_ERR";
+constexpr const char kSdkOutOfMemoryErrName[] = "SDK_OUT_OF_MEMORY_ERR";
+constexpr const char kSdkFileExistErrName[] = "SDK_FILE_EXIST_ERR";
+constexpr const char kSdkImageSizeErrName[] = "SDK_IMAGE_SIZE_ERR";
+constexpr const char kSdkInputBufferNullErrName[] = "SDK_INPUT_BUFFER_NULL_ERR";
+// statusToStringSafe's text for a code without a name.
+constexpr const char kStatusUnnamedText[] = "(unnamed)";

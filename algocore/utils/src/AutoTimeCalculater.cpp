@@ -6,12 +6,11 @@
 #include "LogPrintf.h"
 #include "Properties.h"
 #include "Utils.h"
+#include "UtilsTexts.h"
 
 namespace tesk {
 
 namespace {
-
-constexpr const char* kDebugEnableProperty = "vendor.camera.algo.3as.debug.enable";
 
 // The debug switch as atoi reads it (0 for a text that is no number), without
 // atoi's undefined result beyond the int range.
@@ -37,8 +36,7 @@ AutoTimeCalculater::~AutoTimeCalculater() {
   if (mArmed == 0 || mName == nullptr) return;
   Utils::getInstance();
   mEndTime = Utils::getNowTime();
-  TESK_LOGE("calculater %s type:%d sepnd:%ld us", mName, mType,
-            static_cast<long>(mEndTime - mStartTime));
+  TESK_LOGE(kScopedTimerFormat, mName, mType, static_cast<long>(mEndTime - mStartTime));
 }
 
 }  // namespace tesk

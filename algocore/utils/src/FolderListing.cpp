@@ -9,6 +9,7 @@
 #include "FileOperation.h"
 #include "LogPrintf.h"
 #include "SdkStatus.h"
+#include "UtilsTexts.h"
 
 namespace tesk {
 namespace {
@@ -29,7 +30,7 @@ template <typename Take>
 int forEachMatchingEntry(const char* folder, const char* suffix, Take take) {
   DIR* dir = folder != nullptr ? ::opendir(folder) : nullptr;
   if (dir == nullptr) {
-    TESK_LOGE("the path = %s file is not exist", folder != nullptr ? folder : "(null)");
+    TESK_LOGE(kFolderNotFoundFormat, folder != nullptr ? folder : "(null)");
     return SDK_FILE_EXIST_ERR;
   }
   const char* wanted = suffix != nullptr ? suffix : "";
@@ -67,7 +68,7 @@ int getFiles(const char* folder, std::vector<char*>& names, const char* suffix) 
     return true;
   });
   if (status == SDK_MEMORY_ALLOCATE_ERR) {
-    TESK_LOGE("malloc buffer failed!");
+    TESK_LOGE(kFileBufferAllocationFailedLine);
     for (char* copy : copies) std::free(copy);
     return status;
   }

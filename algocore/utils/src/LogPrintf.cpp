@@ -13,7 +13,6 @@ namespace tesk {
 
 namespace {
 
-constexpr const char* kAndroidLogTag = "VRELFace";
 constexpr int kAllToStdout = 255;
 constexpr uint32_t kStdoutBit = 0x20;
 constexpr size_t kLineBufferSize = 1024;
@@ -33,6 +32,21 @@ int androidPriorityOf(uint32_t bits) {
 // beyond the int range (the value is narrowed the way atoi narrows it).
 int decimalTextToInt(const char* text) {
   return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+// Routes one formatted line by the mask read when the call began.
+void writeLine(uint32_t level, int mask, const char* line) {
+  if (mask == kAllToStdout) {
+    std::printf(kLogStdoutLineFormat, line);
+    return;
+  }
+  const uint32_t shared = static_cast<uint32_t>(mask) & level;
+  const int priority = androidPriorityOf(shared);
+  if (priority != 0) {
+    __android_log_write(priority, kLogTag, line);
+  } else if ((shared & kStdoutBit) != 0) {
+    std::printf(kLogStdoutTaggedLineFormat, kLogTag, line);
+  }
 }
 
 }  // namespace
@@ -64,18 +78,29 @@ void LogPrintf::logPrint(uint32_t level, const char* format, ...) {
   const int written = std::vsnprintf(line, sizeof(line), format, args);
   va_end(args);
   if (written < 0) return;  // an encoding error leaves no usable text
+  writeLine(level, mask, line);
+}
 
-  if (mask == kAllToStdout) {
-    std::printf("%s \n", line);
-    return;
-  }
-  const uint32_t shared = static_cast<uint32_t>(mask) & level;
-  const int priority = androidPriorityOf(shared);
-  if (priority != 0) {
-    __android_log_write(priority, kAndroidLogTag, line);
-  } else if ((shared & kStdoutBit) != 0) {
-    std::printf("%s %s\n", kAndroidLogTag, line);
-  }
+void LogPrintf::logPrintAt(uint32_t level, const char* levelWord, const char* file, int line,
+                           const char* function, const char* format, ...) {
+  const int mask = logLevel();
+  if (mask == 0) return;
+
+  // The head and then the message fill one buffer, cut at 1023 characters as
+  // a single format would cut them. The message is formatted even when the
+  // head filled the buffer, so that its encoding error still drops the line.
+  char text[kLineBufferSize];
+  const int head = std::snprintf(text, sizeof(text), kLogCallSiteFormat, levelWord, kLogModuleTag,
+                                 file, line, function);
+  if (head < 0) return;
+  const size_t used =
+      static_cast<size_t>(head) < sizeof(text) - 1 ? static_cast<size_t>(head) : sizeof(text) - 1;
+  va_list args;
+  va_start(args, format);
+  const int written = std::vsnprintf(text + used, sizeof(text) - used, format, args);
+  va_end(args);
+  if (written < 0) return;
+  writeLine(level, mask, text);
 }
 
 }  // namespace tesk

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "LogPrintf.h"
+#include "UtilsTexts.h"
 #include "android_properties.h"
 
 namespace {
@@ -113,16 +114,15 @@ int64_t property_get_imax(const char* key, int64_t lowerBound, int64_t upperBoun
   const bool rangeError = errno == ERANGE;
 
   if ((result == INTMAX_MAX || result == INTMAX_MIN) && rangeError) {
-    TESK_LOGI("%s(%s,%jd) - overflow", __func__, key, static_cast<intmax_t>(defaultValue));
+    TESK_LOGI(tesk::kPropertyOverflowFormat, __func__, key, static_cast<intmax_t>(defaultValue));
     return defaultValue;
   }
   if (result < lowerBound || result > upperBound) {
-    TESK_LOGI("%s(%s,%jd) - out of range", __func__, key, static_cast<intmax_t>(defaultValue));
+    TESK_LOGI(tesk::kPropertyOutOfRangeFormat, __func__, key, static_cast<intmax_t>(defaultValue));
     return defaultValue;
   }
   if (end == value) {
-    TESK_LOGI("%s(%s,%jd) - numeric conversion failed", __func__, key,
-              static_cast<intmax_t>(defaultValue));
+    TESK_LOGI(tesk::kPropertyNotANumberFormat, __func__, key, static_cast<intmax_t>(defaultValue));
     return defaultValue;
   }
   return result;

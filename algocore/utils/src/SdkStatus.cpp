@@ -1,10 +1,13 @@
-// Names of the status codes, for log lines and test programs.
+// Names of the status codes, for log lines and test programs. This table is
+// where the names are defined; the few that readers look for are named in
+// SdkStatus.h and used here. Misspelt names (EXCUTE, UNKNOW) are kept on
+// purpose: hosts and log readers match on them.
 #include "SdkStatus.h"
 
 const char* statusToString(int code) {
   switch (code) {
     case SDK_SUCCESS:
-      return "SDK_SUCCESS";
+      return kSdkSuccessName;
     case SDK_INIT_ERROR:
       return "SDK_INIT_ERROR";
     case SDK_PROCESS_ERROR:
@@ -42,7 +45,7 @@ const char* statusToString(int code) {
     case SDK_FILE_REMOVE_ERR:
       return "SDK_FILE_REMOVE_ERR";
     case SDK_FILE_EXIST_ERR:
-      return "SDK_FILE_EXIST_ERR";
+      return kSdkFileExistErrName;
     case SDK_FILE_NOT_EXIST_ERR:
       return "SDK_FILE_NOT_EXIST_ERR";
     case SDK_FILE_EMPTY_ERR:
@@ -64,7 +67,7 @@ const char* statusToString(int code) {
     case SDK_IMAGE_FORMAT_ERR:
       return "SDK_IMAGE_FORMAT_ERR";
     case SDK_IMAGE_SIZE_ERR:
-      return "SDK_IMAGE_SIZE_ERR";
+      return kSdkImageSizeErrName;
     case SDK_IMAGE_WIDTH_ERR:
       return "SDK_IMAGE_WIDTH_ERR";
     case SDK_IMAGE_HEIGHT_ERR:
@@ -124,7 +127,7 @@ const char* statusToString(int code) {
     case SDK_INVALID_HANDLE_ERR:
       return "SDK_INVALID_HANDLE_ERR";
     case SDK_INPUT_BUFFER_NULL_ERR:
-      return "SDK_INPUT_BUFFER_NULL_ERR";
+      return kSdkInputBufferNullErrName;
     case SDK_OUTPUT_BUFFER_NULL_ERR:
       return "SDK_OUTPUT_BUFFER_NULL_ERR";
     case SDK_BUFFER_NULL_ERR:
@@ -152,7 +155,7 @@ const char* statusToString(int code) {
     case SDK_MEMORY_FREE_ERR:
       return "SDK_MEMORY_FREE_ERR";
     case SDK_OUT_OF_MEMORY_ERR:
-      return "SDK_OUT_OF_MEMORY_ERR";
+      return kSdkOutOfMemoryErrName;
     case SDK_NOT_FOUND:
       return "SDK_NOT_FOUND";
     case SDK_IMAGEALGOAPI_BASE:
@@ -218,9 +221,9 @@ const char* statusToString(int code) {
     case SDK_WARNING_NOT_SUPPORT_FUNCTION:
       return "SDK_WARNING_NOT_SUPPORT_FUNCTION";
     case SDK_UNKNOWN_ERR:
-      return "SDK_UNKNOWN_ERR";
+      return kSdkUnknownErrName;
     case SDK_FAILURE:
-      return "SDK_FAILURE";
+      return kSdkFailureName;
     default:
       return nullptr;
   }
@@ -230,5 +233,5 @@ const char* statusToString(int code) {
 // turn into a null argument there.
 const char* statusToStringSafe(int code) {
   const char* name = statusToString(code);
-  return name != nullptr ? name : "(unnamed)";
+  return name != nullptr ? name : kStatusUnnamedText;
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "LogPrintf.h"
+#include "UtilsTexts.h"
 
 namespace tesk {
 
@@ -49,8 +50,7 @@ void Utils::startProcessTime() {
 void Utils::endProcessTime(const char* name) {
   mEndTime = getNowTime();
   const int64_t elapsedUs = mEndTime - mStartTime;
-  TESK_LOGI("run %s time is %lld um %f ms", name, static_cast<long long>(elapsedUs),
-            toMilliseconds(elapsedUs));
+  TESK_LOGI(kStopwatchFormat, name, static_cast<long long>(elapsedUs), toMilliseconds(elapsedUs));
   mStartTime = 0;
   mEndTime = 0;
 }
@@ -58,8 +58,7 @@ void Utils::endProcessTime(const char* name) {
 void Utils::getProcessTime(const char* name) {
   mEndTime = getNowTime();
   const int64_t elapsedUs = mEndTime - mLapStartTime;
-  TESK_LOGI("run %s time is %lld um %f ms", name, static_cast<long long>(elapsedUs),
-            toMilliseconds(elapsedUs));
+  TESK_LOGI(kStopwatchFormat, name, static_cast<long long>(elapsedUs), toMilliseconds(elapsedUs));
   mLapStartTime = mEndTime;
 }
 
@@ -76,7 +75,7 @@ void Utils::printfFPS(const char* name) {
     ++mCallCount;
     return;
   }
-  TESK_LOGI("run %s fps is : %d ", name, mCallCount);
+  TESK_LOGI(kCallRateFormat, name, mCallCount);
   mWindowStartTime = now;
   mCallCount = 0;
 }
@@ -89,7 +88,7 @@ void Utils::getNowFormatTime(char* buffer) {
   const int ret = std::snprintf(buffer, kFormatTimeBufferSize, "%04d%02d%02d%02d%02d%02d",
                                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                 local.tm_hour, local.tm_min, local.tm_sec);
-  if (ret < 0) TESK_LOGI("error ret %d", ret);
+  if (ret < 0) TESK_LOGI(kFormatTimeFailedFormat, ret);
 }
 
 pid_t Utils::getCurrentProcessPid() { return getpid(); }

@@ -39,7 +39,7 @@ extern "C" int __android_log_write(int prio, const char* tag, const char* text) 
   LogSink& s = sink();
   std::lock_guard<std::mutex> guard(s.lock);
   if (!s.quiet.load(std::memory_order_relaxed)) {
-    std::fprintf(stderr, "%d %s: %s\n", prio, tag, text);
+    std::fprintf(stderr, vrel::standin::kLogLineFormat, prio, tag, text);
   }
   if (s.capture) s.capture(prio, tag, text);
   return 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/znet/ZnetRuntime.h"
 #include "znet_standin.h"
 
 namespace znet_standin {
@@ -33,7 +34,7 @@ bool resolve(void* handle, const char* name, Fn* function) {
 }  // namespace
 
 StandinControl::StandinControl() {
-  mHandle = dlopen("libZNET.so", RTLD_NOW);
+  mHandle = dlopen(ZNET::kRuntimeLibraryName, RTLD_NOW);
   if (mHandle == nullptr) {
     const char* reason = dlerror();
     mLoadError = reason != nullptr ? reason : "unknown";
@@ -54,7 +55,8 @@ StandinControl::StandinControl() {
     delete found;
     dlclose(mHandle);
     mHandle = nullptr;
-    mLoadError = "libZNET.so on the search path is not the stand-in runtime";
+    mLoadError =
+        std::string(ZNET::kRuntimeLibraryName) + " on the search path is not the stand-in runtime";
     return;
   }
   mExports = found;

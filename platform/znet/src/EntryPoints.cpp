@@ -73,11 +73,12 @@ using znet_standin::TensorRequest;
 extern "C" ZNET::Interpreter* CreateInterpreter() {
   znet_standin::Registry& registry = znet_standin::Registry::instance();
   if (!registry.interpreterMayBeMade()) {
-    registry.record("CreateInterpreter -> null");
+    registry.record(std::string(ZNET::kCreateInterpreterSymbol) + " -> null");
     return nullptr;
   }
   auto* interpreter = new znet_standin::StandinInterpreter();
-  registry.record("CreateInterpreter -> I" + std::to_string(interpreter->serial()));
+  registry.record(std::string(ZNET::kCreateInterpreterSymbol) + " -> I" +
+                  std::to_string(interpreter->serial()));
   return interpreter;
 }
 #endif
@@ -87,9 +88,9 @@ extern "C" ZNET::ITensor* CreateInputTensor(void* session, uint64_t bytes, int i
                                             ZNET::HalideBackend_t backend,
                                             ZNET::HalideTypeCode_t type, void* data, int sharedFd,
                                             bool flag) {
-  return znet_standin::makeTensor(TensorRequest{"CreateInputTensor", TensorDirection::Input,
-                                                session, bytes, index, backend, type, data,
-                                                sharedFd, flag, ""});
+  return znet_standin::makeTensor(TensorRequest{ZNET::kCreateInputTensorSymbol,
+                                                TensorDirection::Input, session, bytes, index,
+                                                backend, type, data, sharedFd, flag, ""});
 }
 #endif
 
@@ -98,9 +99,9 @@ extern "C" ZNET::ITensor* CreateOutputTensor(void* session, uint64_t bytes, int 
                                              ZNET::HalideBackend_t backend,
                                              ZNET::HalideTypeCode_t type, void* data, int sharedFd,
                                              bool flag) {
-  return znet_standin::makeTensor(TensorRequest{"CreateOutputTensor", TensorDirection::Output,
-                                                session, bytes, index, backend, type, data,
-                                                sharedFd, flag, ""});
+  return znet_standin::makeTensor(TensorRequest{ZNET::kCreateOutputTensorSymbol,
+                                                TensorDirection::Output, session, bytes, index,
+                                                backend, type, data, sharedFd, flag, ""});
 }
 #endif
 
@@ -109,10 +110,9 @@ extern "C" ZNET::ITensor* CreateQuantizationInputTensor(void* session, uint64_t 
                                                         ZNET::HalideTypeCode_t type,
                                                         uint64_t zeroPoint, float scale,
                                                         void* data, int sharedFd, bool flag) {
-  return znet_standin::makeTensor(
-      TensorRequest{"CreateQuantizationInputTensor", TensorDirection::Input, session, bytes, index,
-                    backend, type, data, sharedFd, flag,
-                    znet_standin::quantization(zeroPoint, scale)});
+  return znet_standin::makeTensor(TensorRequest{
+      ZNET::kCreateQuantizationInputTensorSymbol, TensorDirection::Input, session, bytes, index,
+      backend, type, data, sharedFd, flag, znet_standin::quantization(zeroPoint, scale)});
 }
 
 extern "C" ZNET::ITensor* CreateQuantizationOutputTensor(void* session, uint64_t bytes, int index,
@@ -120,8 +120,7 @@ extern "C" ZNET::ITensor* CreateQuantizationOutputTensor(void* session, uint64_t
                                                          ZNET::HalideTypeCode_t type,
                                                          uint64_t zeroPoint, float scale,
                                                          void* data, int sharedFd, bool flag) {
-  return znet_standin::makeTensor(
-      TensorRequest{"CreateQuantizationOutputTensor", TensorDirection::Output, session, bytes,
-                    index, backend, type, data, sharedFd, flag,
-                    znet_standin::quantization(zeroPoint, scale)});
+  return znet_standin::makeTensor(TensorRequest{
+      ZNET::kCreateQuantizationOutputTensorSymbol, TensorDirection::Output, session, bytes, index,
+      backend, type, data, sharedFd, flag, znet_standin::quantization(zeroPoint, scale)});
 }

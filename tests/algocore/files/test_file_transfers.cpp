@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "../image/CapturedLog.h"
 #include "ALGONativeGalloc.h"
 #include "FileOperation.h"
 #include "SdkStatus.h"
+#include "UtilsTexts.h"
+#include "algocore/log_format.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_bytes.h"
 
 namespace {
 
-using vrel_test::CapturedLog;
+using vrel_test::formatText;
+using vrel_test::kLogMaskErrorsWarningsInfo;
+using vrel_test::MaskedLogCapture;
 using vrel_test::patternBytes;
 using vrel_test::TempFolder;
 
@@ -80,44 +84,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileTransfers, WritesIntoAMissingFolderFailWithTheOpenCode) {
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   const std::string path = folder.file("no/such/file.bin");
   const unsigned char byte = 1;
   EXPECT_EQ(tesk::writeFile(path.c_str(), &byte, 1), SDK_FILE_EXIST_ERR);
   EXPECT_EQ(tesk::fwriteFileAdd(path.c_str(), &byte, 1), SDK_FILE_EXIST_ERR);
-  EXPECT_EQ(log.count("not find path " + path), 2) << log.all();
+  EXPECT_EQ(log.count(formatText(tesk::kFilePathNotFoundFormat, path.c_str())), 2u) << log.all();
 }
 
 TEST_F(FileTransfers, ReadsGiveExactlyTheAskedBytes) {
   const std::vector<unsigned char> bytes = patternBytes(64);
   const std::string path = folder.write("data.bin", bytes);
   std::vector<unsigned char> byDescriptor(64), byStream(64);
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::readFile(path.c_str(), byDescriptor.data(), 64), SDK_SUCCESS);
   EXPECT_EQ(tesk::freadFile(path.c_str(), byStream.data(), 64), SDK_SUCCESS);
   EXPECT_EQ(byDescriptor, bytes);
   EXPECT_EQ(byStream, bytes);
-  EXPECT_TRUE(log.contains("read buffer success"));
+  EXPECT_TRUE(log.contains(tesk::kFileReadSuccessLine));
 }
 
 TEST_F(FileTransfers, ShortReadsFailWithTheCountsInTheLine) {
   const std::string path = folder.write("five.bin", patternBytes(5));
   std::vector<unsigned char> buffer(10);
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::readFile(path.c_str(), buffer.data(), 10), SDK_FILE_NO_WRITE_PERMISSION_ERR);
-  EXPECT_TRUE(log.contains("read size is not equal need size 5 10")) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kFileReadShortFormat, 5L, 10))) << log.all();
   EXPECT_EQ(tesk::freadFile(path.c_str(), buffer.data(), 10), SDK_FILE_NO_WRITE_PERMISSION_ERR);
-  EXPECT_TRUE(log.contains("read size is not equal need size realreadSize 5 readSize 10"))
-      << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kFileStreamReadShortFormat, 5L, 10))) << log.all();
 }
 
 TEST_F(FileTransfers, ReadOfAMissingFile) {
   const std::string path = folder.file("missing.bin");
   unsigned char buffer[4];
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   // The stream read needs the file; the descriptor read creates it empty.
   EXPECT_EQ(tesk::freadFile(path.c_str(), buffer, 4), SDK_FILE_EXIST_ERR);
-  EXPECT_TRUE(log.contains("not find path " + path));
+  EXPECT_TRUE(log.contains(formatText(tesk::kFilePathNotFoundFormat, path.c_str())));
   EXPECT_FALSE(TempFolder::exists(path));
   EXPECT_EQ(tesk::readFile(path.c_str(), buffer, 4), SDK_FILE_NO_WRITE_PERMISSION_ERR);
   EXPECT_TRUE(TempFolder::exists(path));
@@ -127,7 +130,7 @@ TEST_F(FileTransfers, ReadOfAMissingFile) {
 struct NegativeSizeCase {
   const char* name;
   std::function<int(const char*, int)> call;
-  const char* line;
+  std::string line;  // the refusal's line for a size of -1
 };
 
 class NegativeSizes : public FileTransfers,
@@ -136,7 +139,7 @@ class NegativeSizes : public FileTransfers,
 TEST_P(NegativeSizes, AreRefusedWithoutTouchingTheFile) {
   const NegativeSizeCase& c = GetParam();
   const std::string path = folder.file("never.bin");
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(c.call(path.c_str(), -1), SDK_FILE_NO_WRITE_PERMISSION_ERR);
   EXPECT_TRUE(log.contains(c.line)) << log.all();
   EXPECT_FALSE(TempFolder::exists(path));
@@ -147,23 +150,24 @@ unsigned char gScratch[16];
 INSTANTIATE_TEST_SUITE_P(
     AllHelpers, NegativeSizes,
     ::testing::Values(
-        NegativeSizeCase{"readFile", [](const char* p, int n) { return tesk::readFile(p, gScratch, n); },
-                         "read size is not equal need size 0 -1"},
+        NegativeSizeCase{"readFile",
+                         [](const char* p, int n) { return tesk::readFile(p, gScratch, n); },
+                         formatText(tesk::kFileReadShortFormat, 0L, -1)},
         NegativeSizeCase{"writeFile",
                          [](const char* p, int n) { return tesk::writeFile(p, gScratch, n); },
-                         "write size is not equal need size 0 -1"},
+                         formatText(tesk::kFileWriteShortFormat, 0L, -1)},
         NegativeSizeCase{"writeFileAdd",
                          [](const char* p, int n) { return tesk::writeFileAdd(p, gScratch, n); },
-                         "write size is not equal need size 0 -1"},
+                         formatText(tesk::kFileWriteShortFormat, 0L, -1)},
         NegativeSizeCase{"freadFile",
                          [](const char* p, int n) { return tesk::freadFile(p, gScratch, n); },
-                         "read size is not equal need size realreadSize 0 readSize -1"},
+                         formatText(tesk::kFileStreamReadShortFormat, 0L, -1)},
         NegativeSizeCase{"fwriteFile",
                          [](const char* p, int n) { return tesk::fwriteFile(p, gScratch, n); },
-                         "write size is not equal need size"},
+                         tesk::kFileStreamWriteShortLine},
         NegativeSizeCase{"fwriteFileAdd",
                          [](const char* p, int n) { return tesk::fwriteFileAdd(p, gScratch, n); },
-                         "write size is not equal need size"}),
+                         tesk::kFileStreamWriteShortLine}),
     [](const ::testing::TestParamInfo<NegativeSizeCase>& info) {
       return std::string(info.param.name);
     });
@@ -183,19 +187,19 @@ TEST_F(FileTransfers, WholeReadOfAFiveByteFileEndsInAZeroByte) {
 
 TEST_F(FileTransfers, WholeReadOfAnEmptyFileGivesNull) {
   const std::string path = folder.write("empty.bin", {});
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   int length = -7;
   EXPECT_EQ(tesk::freadFile(path.c_str(), length), nullptr);
   EXPECT_EQ(length, 0);
-  EXPECT_TRUE(log.contains("readSize:0")) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kFileEmptyFormat, 0))) << log.all();
 }
 
 TEST_F(FileTransfers, WholeReadOfAMissingFileGivesNull) {
   const std::string path = folder.file("missing.bin");
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   int length = 0;
   EXPECT_EQ(tesk::freadFile(path.c_str(), length), nullptr);
-  EXPECT_TRUE(log.contains("not find path " + path));
+  EXPECT_TRUE(log.contains(formatText(tesk::kFilePathNotFoundFormat, path.c_str())));
 }
 
 // Attribute files of sysfs report a length of a page and hold far fewer
@@ -214,13 +218,13 @@ TEST(WholeFileShortRead, FreesTheBufferAndGivesNullWithLengthZero) {
     GTEST_SKIP() << path << " reports its true length here";
   }
 
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   int length = -7;
   EXPECT_EQ(tesk::freadFile(path, length), nullptr);
   EXPECT_EQ(length, 0);
-  const std::string line = "read size is not equal need size realreadSize " +
-                           std::to_string(held) + " readSize " + std::to_string(reported);
-  EXPECT_TRUE(log.contains(line)) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kFileStreamReadShortFormat, static_cast<long>(held),
+                                      static_cast<int>(reported))))
+      << log.all();
 }
 
 }  // namespace

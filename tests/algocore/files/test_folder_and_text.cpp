@@ -1,6 +1,5 @@
 // Folder listing by suffix, text search over lists of texts, and split.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,14 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "../image/CapturedLog.h"
 #include "FileOperation.h"
 #include "SdkStatus.h"
+#include "UtilsTexts.h"
+#include "algocore/log_format.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using vrel_test::CapturedLog;
+using vrel_test::formatText;
+using vrel_test::kLogMaskErrorsWarningsInfo;
+using vrel_test::MaskedLogCapture;
 using vrel_test::TempFolder;
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
@@ -56,11 +59,11 @@ TEST_F(FolderListing, SuffixLongerThanEveryNameMatchesNothing) {
 
 TEST_F(FolderListing, MissingFolderIsRefusedAndTheListEmptied) {
   const std::string missing = folder.file("nope");
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   std::vector<std::string> names = {"stale entry"};
   EXPECT_EQ(tesk::getFileNames(missing.c_str(), names, ".h"), SDK_FILE_EXIST_ERR);
   EXPECT_TRUE(names.empty());
-  EXPECT_TRUE(log.contains("the path = " + missing + " file is not exist")) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kFolderNotFoundFormat, missing.c_str()))) << log.all();
 
   std::vector<char*> raw;
   EXPECT_EQ(tesk::getFiles(missing.c_str(), raw, ".h"), SDK_FILE_EXIST_ERR);

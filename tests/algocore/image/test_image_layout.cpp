@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "CapturedLog.h"
 #include "ImageOperation.h"
+#include "ImageTexts.h"
 #include "SdkStatus.h"
+#include "algocore/log_format.h"
+#include "support/log_capture.h"
 
 namespace {
 
-using vrel_test::CapturedLog;
+using vrel_test::formatText;
+using vrel_test::kLogMaskErrorsWarningsInfo;
+using vrel_test::MaskedLogCapture;
 
 struct PlaneExpect {
   uint32_t width, height, stride, scanline, planeSize;
@@ -114,13 +118,18 @@ class DefaultStride : public ::testing::TestWithParam<DefaultStrideCase> {};
 
 TEST_P(DefaultStride, IsTheWidthForCodesTenToTwentyFourAndTwiceItOtherwise) {
   const DefaultStrideCase& c = GetParam();
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   Image image = markedImage();
   ASSERT_EQ(tesk::setImage(image, 100, 50, c.format), SDK_SUCCESS);
   EXPECT_EQ(image.plane[0].stride, c.stride);
   EXPECT_EQ(image.plane[0].scanline, 50u);
-  const std::string line = "format " + std::to_string(c.format) + " and change stride 200";
-  EXPECT_EQ(log.contains(line), c.logsChange) << log.all();
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kImageStrideChangedFormat),
+            c.logsChange ? 1u : 0u)
+      << log.all();
+  if (c.logsChange) {
+    EXPECT_TRUE(log.contains(formatText(tesk::kImageStrideChangedFormat, c.format, 200)))
+        << log.all();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DefaultStride,
@@ -136,19 +145,31 @@ INSTANTIATE_TEST_SUITE_P(Codes, DefaultStride,
 struct RefusalCase {
   const char* name;
   std::function<int(Image*)> call;
-  const char* line;
+  std::function<std::string(const Image*)> line;  // the form's line for this record
 };
+
+// The refusal lines of the three forms of setImage.
+std::string sizesLine(const Image* i, int w, int h, int stride, int scanline) {
+  return formatText(tesk::kImageSetFormat, static_cast<const void*>(i), w, h, stride, scanline);
+}
+std::string bufferLine(const Image* i, const void* buffer, int w, int h, int stride, int scanline) {
+  return formatText(tesk::kImageSetBufferFormat, static_cast<const void*>(i), buffer, w, h, stride,
+                    scanline);
+}
+std::string shortLine(const Image* i, int w, int h) {
+  return formatText(tesk::kImageSetShortFormat, static_cast<const void*>(i), w, h);
+}
 
 class LayoutRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(LayoutRefusal, LeavesTheRecordUntouched) {
   const RefusalCase& c = GetParam();
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   Image image = markedImage();
   const Image before = image;
   EXPECT_EQ(c.call(&image), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(std::memcmp(&image, &before, sizeof image), 0);
-  EXPECT_TRUE(log.contains(c.line)) << log.all();
+  EXPECT_TRUE(log.contains(c.line(&image))) << log.all();
 }
 
 unsigned char gPixels[16];
@@ -157,47 +178,51 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutRefusal,
     ::testing::Values(
         RefusalCase{"stride0", [](Image* i) { return tesk::setImage(i, 64, 64, 0, 64, 8); },
-                    "error : image"},
+                    [](const Image* i) { return sizesLine(i, 64, 64, 0, 64); }},
         RefusalCase{"width0", [](Image* i) { return tesk::setImage(i, 0, 64, 64, 64, 8); },
-                    "w 0 h 64 stride 64 scanLine 64"},
+                    [](const Image* i) { return sizesLine(i, 0, 64, 64, 64); }},
         RefusalCase{"scanlineNegative",
                     [](Image* i) { return tesk::setImage(*i, 64, 64, 64, -1, 5); },
-                    "scanLine -1"},
+                    [](const Image* i) { return sizesLine(i, 64, 64, 64, -1); }},
         RefusalCase{"nullBuffer",
                     [](Image* i) { return tesk::setImage(i, nullptr, 64, 64, 64, 64, 8); },
-                    "pBuffer (nil) w 64 h 64"},
+                    [](const Image* i) { return bufferLine(i, nullptr, 64, 64, 64, 64); }},
         RefusalCase{"bufferFormHeight0",
                     [](Image* i) { return tesk::setImage(i, gPixels, 4, 0, 4, 4, 8); },
-                    "pBuffer"},
+                    [](const Image* i) { return bufferLine(i, gPixels, 4, 0, 4, 4); }},
         RefusalCase{"shortFormWidth0", [](Image* i) { return tesk::setImage(i, 0, 5, 8); },
-                    "error : image"},
+                    [](const Image* i) { return shortLine(i, 0, 5); }},
         // 65536 * 65536 is 2^32: one more than the size fields hold.
         RefusalCase{"planeSizeOver32Bits",
                     [](Image* i) { return tesk::setImage(i, 16, 16, 65536, 65536, 8); },
-                    "stride 65536 scanLine 65536"},
+                    [](const Image* i) { return sizesLine(i, 16, 16, 65536, 65536); }},
         RefusalCase{"pixelCountOver32Bits",
                     [](Image* i) { return tesk::setImage(i, 70000, 70000, 1, 1, 8); },
-                    "w 70000 h 70000"},
+                    [](const Image* i) { return sizesLine(i, 70000, 70000, 1, 1); }},
         // Each plane fits 32 bits; the three together do not.
         RefusalCase{"threePlaneBufferOver32Bits",
                     [](Image* i) { return tesk::setImage(i, 60000, 60000, 60000, 60000, 2); },
-                    "w 60000 h 60000"},
-        RefusalCase{"twoPlaneBufferOver32Bits",
-                    [](Image* i) { return tesk::setImage(i, gPixels, 50000, 50000, 50000, 60000, 5); },
-                    "pBuffer"},
+                    [](const Image* i) { return sizesLine(i, 60000, 60000, 60000, 60000); }},
+        RefusalCase{
+            "twoPlaneBufferOver32Bits",
+            [](Image* i) { return tesk::setImage(i, gPixels, 50000, 50000, 50000, 60000, 5); },
+            [](const Image* i) { return bufferLine(i, gPixels, 50000, 50000, 50000, 60000); }},
         // Twice the width would not fit the stride argument.
         RefusalCase{"shortFormStrideOverflow",
                     [](Image* i) { return tesk::setImage(i, 0x40000000, 1, 8); },
-                    "error : image"}),
+                    [](const Image* i) { return shortLine(i, 0x40000000, 1); }}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(LayoutRefusalNull, NullRecordIsRefusedByEveryForm) {
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::setImage(static_cast<Image*>(nullptr), 4, 4, 4, 4, 8), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(tesk::setImage(static_cast<Image*>(nullptr), gPixels, 4, 4, 4, 4, 8),
             SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(tesk::setImage(static_cast<Image*>(nullptr), 4, 4, 8), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_EQ(log.count("error : image (nil)"), 3) << log.all();
+  EXPECT_EQ(log.size(), 3u) << log.all();
+  EXPECT_TRUE(log.anyLineEndsWith(sizesLine(nullptr, 4, 4, 4, 4))) << log.all();
+  EXPECT_TRUE(log.anyLineEndsWith(bufferLine(nullptr, gPixels, 4, 4, 4, 4))) << log.all();
+  EXPECT_TRUE(log.anyLineEndsWith(shortLine(nullptr, 4, 4))) << log.all();
 }
 
 TEST(LayoutLimits, LargestSizesThatFitAreAccepted) {

@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "ALGONativeGalloc.h"
-#include "CapturedLog.h"
 #include "ImageOperation.h"
+#include "ImageTexts.h"
 #include "SdkStatus.h"
+#include "algocore/log_format.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_bytes.h"
 
 namespace {
 
-using vrel_test::CapturedLog;
+using vrel_test::formatText;
+using vrel_test::kLogMaskErrorsWarningsInfo;
+using vrel_test::MaskedLogCapture;
 using vrel_test::patternBytes;
 using vrel_test::TempFolder;
 
@@ -72,11 +76,12 @@ TEST(CreateImage, LaysTheRecordOverTheCallersBuffer) {
 }
 
 TEST(CreateImage, RefusesBadSizesWithNull) {
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::createImage(nullptr, 0, 32, kRgba), nullptr);
-  EXPECT_TRUE(log.contains("error w 0 h 32 stride 0 scan_line 32")) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageAllocateSizeFormat, 0, 32, 0, 32))) << log.all();
   EXPECT_EQ(tesk::createImage(nullptr, 16, 16, 65536, 65536, kRgba), nullptr);
-  EXPECT_TRUE(log.contains("error w 16 h 16 stride 65536 scan_line 65536")) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageAllocateSizeFormat, 16, 16, 65536, 65536)))
+      << log.all();
 }
 
 TEST(FreeImage, ClearsPlaneZeroAndAcceptsNull) {
@@ -122,8 +127,15 @@ struct ReadRefusalCase {
   const char* name;
   size_t fileBytes;  // 0: no file at all
   std::function<int(const char* path, Image* image)> call;
-  const char* line;
+  std::function<std::string(const char* path, const Image* image)> line;  // the refusal's line
 };
+
+// The line of a refused readImage for its arguments.
+std::string readArgumentsLine(const char* path, const Image* image, int w, int h, int stride,
+                              int scanline) {
+  return formatText(tesk::kImageReadArgumentsFormat, static_cast<const void*>(path),
+                    static_cast<const void*>(image), w, h, stride, scanline);
+}
 
 class ReadImageRefusal : public ImageFiles, public ::testing::WithParamInterface<ReadRefusalCase> {};
 
@@ -131,12 +143,12 @@ TEST_P(ReadImageRefusal, LeavesTheRecordUntouched) {
   const ReadRefusalCase& c = GetParam();
   const std::string path = c.fileBytes != 0 ? folder.write("img.bin", patternBytes(c.fileBytes))
                                             : folder.file("missing.bin");
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   Image image = markedImage();
   const Image before = image;
   EXPECT_EQ(c.call(path.c_str(), &image), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_TRUE(sameRecord(image, before));
-  EXPECT_TRUE(log.contains(c.line)) << log.all();
+  EXPECT_TRUE(log.contains(c.line(path.c_str(), &image))) << log.all();
   // Under the sanitizer build a buffer kept by a refusal shows as a leak.
 }
 
@@ -144,23 +156,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadImageRefusal,
     ::testing::Values(
         // One byte short of the 16 x 16 RGBA layout's 1024 bytes.
-        ReadRefusalCase{"shortFile", 1023,
-                        [](const char* p, Image* i) { return tesk::readImage(p, i, 16, 16, 64, 16, 8); },
-                        "holds 1023 bytes, fewer than the image needs 1024"},
-        ReadRefusalCase{"missingFile", 0,
-                        [](const char* p, Image* i) { return tesk::readImage(p, i, 4, 4, 4, 4, 8); },
-                        "pBuffer (nil) w 4 h 4"},
-        ReadRefusalCase{"nullPath", 16,
-                        [](const char*, Image* i) { return tesk::readImage(nullptr, i, 4, 4, 4, 4, 8); },
-                        "error : path (nil)"},
-        ReadRefusalCase{"zeroStride", 16,
-                        [](const char* p, Image* i) { return tesk::readImage(p, i, 4, 4, 0, 4, 8); },
-                        "stride 0 scanLine 4"},
-        ReadRefusalCase{"sizeOver32Bits", 16,
-                        [](const char* p, Image* i) {
-                          return tesk::readImage(p, *i, 4, 4, 65536, 65536, 8);
-                        },
-                        "stride 65536 scanLine 65536"}),
+        ReadRefusalCase{
+            "shortFile", 1023,
+            [](const char* p, Image* i) { return tesk::readImage(p, i, 16, 16, 64, 16, 8); },
+            [](const char* p, const Image*) {
+              return formatText(tesk::kImageReadShortFormat, p, 1023, 1024u);
+            }},
+        // The buffer form of setImage refuses the missing buffer.
+        ReadRefusalCase{
+            "missingFile", 0,
+            [](const char* p, Image* i) { return tesk::readImage(p, i, 4, 4, 4, 4, 8); },
+            [](const char*, const Image* i) {
+              return formatText(tesk::kImageSetBufferFormat, static_cast<const void*>(i),
+                                static_cast<void*>(nullptr), 4, 4, 4, 4);
+            }},
+        ReadRefusalCase{
+            "nullPath", 16,
+            [](const char*, Image* i) { return tesk::readImage(nullptr, i, 4, 4, 4, 4, 8); },
+            [](const char*, const Image* i) { return readArgumentsLine(nullptr, i, 4, 4, 4, 4); }},
+        ReadRefusalCase{
+            "zeroStride", 16,
+            [](const char* p, Image* i) { return tesk::readImage(p, i, 4, 4, 0, 4, 8); },
+            [](const char* p, const Image* i) { return readArgumentsLine(p, i, 4, 4, 0, 4); }},
+        ReadRefusalCase{
+            "sizeOver32Bits", 16,
+            [](const char* p, Image* i) { return tesk::readImage(p, *i, 4, 4, 65536, 65536, 8); },
+            [](const char* p, const Image* i) {
+              return readArgumentsLine(p, i, 4, 4, 65536, 65536);
+            }}),
     [](const ::testing::TestParamInfo<ReadRefusalCase>& info) {
       return std::string(info.param.name);
     });
@@ -185,7 +208,7 @@ TEST_F(ImageFiles, WriteAppendsEveryPlaneInOrder) {
 
 TEST_F(ImageFiles, WriteRefusesWhatCheckImageRefuses) {
   const std::string path = folder.file("out.bin");
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::writeImage(path.c_str(), nullptr), SDK_INPUT_ARGUMENT_ERR);
   OwnedImage bad(4, 4, 4, 4, kRgba);
   bad.image.numPlane = 5;
@@ -199,9 +222,11 @@ TEST_F(ImageFiles, WriteRefusesWhatCheckImageRefuses) {
 TEST_F(ImageFiles, WriteReportsAFailingAppend) {
   OwnedImage image(4, 4, 4, 4, kRgba);
   const std::string path = folder.file("no/such/dir.bin");
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::writeImage(path.c_str(), &image.image), SDK_FILE_EXIST_ERR);
-  EXPECT_TRUE(log.contains("264 SDK_FILE_EXIST_ERR")) << log.all();
+  EXPECT_TRUE(log.contains(
+      formatText(tesk::kImageWriteFailedFormat, SDK_FILE_EXIST_ERR, kSdkFileExistErrName)))
+      << log.all();
 }
 
 // Copies.
@@ -306,7 +331,7 @@ TEST_P(TooManyPlanes, AreRefusedBeforeAnyPlaneIsWalked) {
   for (ImagePlane& p : image.image.plane) p = image.image.plane[0];
   image.image.numPlane = 5;
   std::vector<unsigned char> buffer(16 * 8, 0xCD);
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(GetParam().call(image.image, buffer.data()), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(buffer, std::vector<unsigned char>(16 * 8, 0xCD));
 }
@@ -339,15 +364,19 @@ TEST(CopyRefusals, NullPointersAndMissingPlaneBuffers) {
   Image out = markedImage();
   out.plane[0].data = nullptr;
   const Image outBefore = out;
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::copyToImage(nullptr, &out), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(tesk::copyToImage(&in.image, nullptr), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(tesk::copyToImage(&in.image, &out), SDK_INPUT_ARGUMENT_ERR);  // nowhere to copy to
   EXPECT_TRUE(sameRecord(out, outBefore));
   EXPECT_EQ(tesk::copyBufferToImage(nullptr, &in.image), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(tesk::copyBufferToImage(in.pixels.data(), nullptr), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("pIn (nil) pOut")) << log.all();
-  EXPECT_TRUE(log.contains("pBuffer (nil) pOut")) << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageCopyRecordsFormat, static_cast<void*>(nullptr),
+                                      static_cast<void*>(&out))))
+      << log.all();
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageCopyBufferFormat, static_cast<void*>(nullptr),
+                                      static_cast<void*>(&in.image))))
+      << log.all();
 }
 
 // Checks.
@@ -389,9 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckImageNull, IsTheNullBufferCode) {
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::checkImage(nullptr), SDK_INPUT_BUFFER_NULL_ERR);
-  EXPECT_TRUE(log.contains("image is null"));
+  EXPECT_TRUE(log.contains(tesk::kImageNullLine));
 }
 
 TEST(CheckImageList, ReportsTheFirstFailingImageWithTheNullBufferCode) {
@@ -400,45 +429,54 @@ TEST(CheckImageList, ReportsTheFirstFailingImageWithTheNullBufferCode) {
   images[1].width = 0;  // checkImage gives 514 for this one
   images[2].plane[0].data = nullptr;
   InputImage list{images, 3};
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::checkImageListValid(&list), SDK_INPUT_BUFFER_NULL_ERR);
-  EXPECT_TRUE(log.contains("Invalid input Image id:1, ret:SDK_IMAGE_SIZE_ERR")) << log.all();
-  EXPECT_FALSE(log.contains("id:2"));
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageListEntryFormat, 1, kSdkImageSizeErrName)))
+      << log.all();
+  // Only the first failing image is named; image 2 is never reported.
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kImageListEntryFormat), 1u)
+      << log.all();
 
   list.imageNum = 1;
   EXPECT_EQ(tesk::checkImageListValid(&list), SDK_SUCCESS);
   list.imageNum = 0;
   EXPECT_EQ(tesk::checkImageListValid(&list), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("Invalid inputImage imageNum :0"));
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageListEmptyFormat, 0)));
   EXPECT_EQ(tesk::checkImageListValid(nullptr), SDK_INPUT_BUFFER_NULL_ERR);
-  EXPECT_TRUE(log.contains("Invalid pListImage :(nil)"));
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageListNullFormat, static_cast<void*>(nullptr))));
   InputImage noArray{nullptr, 2};
   EXPECT_EQ(tesk::checkImageListValid(&noArray), SDK_INPUT_BUFFER_NULL_ERR);
-  EXPECT_TRUE(log.contains("Invalid input Image id:0, ret:SDK_INPUT_BUFFER_NULL_ERR"));
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageListEntryFormat, 0, kSdkInputBufferNullErrName)));
 }
 
 // Printing.
 
 TEST(PrintfImage, LogsHeaderAndValidPlanesAndAlwaysGives770) {
   OwnedImage image(6, 4, 8, 4, kTwoPlane);
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::printfImage(&image.image, "tag", 42, "caller"), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("[tag] 42 caller num_plane 2 bufferType 3 orientation 0 "
-                           "image_info(6 4 24 48) format 5"))
+  EXPECT_TRUE(log.contains(
+      formatText(tesk::kImageDescribeFormat, "tag", 42, "caller", 2, 3, 0, 6, 4, 24, 48, 5)))
       << log.all();
-  EXPECT_TRUE(log.contains("[tag] 42 caller plane.[1](w:6 h:2 stride:8 scanline:2 data:"));
-  EXPECT_TRUE(log.contains(" plane_size:16)"));
-  EXPECT_EQ(log.count("plane.["), 2);
+  EXPECT_TRUE(log.contains(formatText(tesk::kImageDescribePlaneFormat, "tag", 42, "caller", 1, 6, 2,
+                                      8, 2, static_cast<void*>(image.image.plane[1].data), 16)))
+      << log.all();
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kImageDescribePlaneFormat), 2u);
 }
 
 TEST(PrintfImage, NeverPrintsPastTheFourthPlane) {
   OwnedImage image(4, 4, 4, 4, kRgba);
   image.image.numPlane = 9;
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::printfImage(&image.image, "t", 1, "f"), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_EQ(log.count("plane.["), 4);
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kImageDescribePlaneFormat), 4u);
   EXPECT_EQ(tesk::printfImage(nullptr, "t", 1, "f"), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("[ERROR]") && log.contains("algo: image:(nil)"));
+  vrel_test::LogLine parsed;
+  const std::string last = log.lines().back();
+  ASSERT_TRUE(vrel_test::readLogLine(last, tesk::kImageDescribeNullFormat, &parsed)) << last;
+  EXPECT_EQ(last, vrel_test::callSiteHead(tesk::kLogLevelError, "ImageCheck.cpp", parsed.line,
+                                          "printfImage") +
+                      formatText(tesk::kImageDescribeNullFormat, static_cast<void*>(nullptr)));
 }
 
 // align.

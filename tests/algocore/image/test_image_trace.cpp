@@ -7,18 +7,20 @@
 
 #include "ALGOGalloc.h"
 #include "ALGONativeGalloc.h"
-#include "CapturedLog.h"
 #include "FileOperation.h"
 #include "ImageOperation.h"
+#include "MemoryTexts.h"
 #include "Properties.h"
 #include "SdkStatus.h"
+#include "UtilsTexts.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_bytes.h"
 
 namespace {
 
 using tesk::AlgorithmMemory;
-using vrel_test::CapturedLog;
+using vrel_test::MaskedLogCapture;
 using vrel_test::patternBytes;
 using vrel_test::TempFolder;
 
@@ -26,15 +28,15 @@ using vrel_test::TempFolder;
 class TracedProcess : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_EQ(property_set("vendor.camera.algo.3as.debug.enable", "1"), 0);
+    ASSERT_EQ(property_set(tesk::kDebugEnableProperty, "1"), 0);
     AlgorithmMemory::memTraceInit(0);
     ASSERT_TRUE(AlgorithmMemory::tracing());
   }
   void TearDown() override {
-    CapturedLog log(0x1);
+    MaskedLogCapture log(0x1);
     EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), 0);
     EXPECT_EQ(AlgorithmMemory::memFinalCheck(), SDK_SUCCESS);
-    EXPECT_TRUE(log.contains("release memory is OK!")) << log.all();
+    EXPECT_TRUE(log.contains(tesk::kReleaseOkLine)) << log.all();
   }
 };
 
@@ -57,7 +59,7 @@ TEST(TracedImage, CreateRecordsRecordAndBufferAndFreeReleasesBoth) {
 
 TEST(TracedImage, RefusedCreateLeavesNothingRecorded) {
   const int64_t before = AlgorithmMemory::getInternalMemSize();
-  CapturedLog log(0x1);
+  MaskedLogCapture log(0x1);
   EXPECT_EQ(tesk::createImage(nullptr, 16, 16, 65536, 65536, 8), nullptr);
   EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), before);
 }
@@ -97,7 +99,7 @@ TEST_F(TracedFiles, ReadImageOwnsTheFileBufferAndRefusalsReleaseIt) {
   EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), 0);
 
   // A layout one row taller than the file: refused, and its buffer released.
-  CapturedLog log(0x1);
+  MaskedLogCapture log(0x1);
   EXPECT_EQ(tesk::readImage(path.c_str(), image, 8, 9, 32, 9, 8), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(image.plane[0].data, nullptr);
   EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), 0);
@@ -108,7 +110,7 @@ TEST(TracedFileShortRead, ReleasesTheBuffer) {
   FILE* probe = std::fopen(path, "rb");
   if (probe == nullptr) GTEST_SKIP() << path << " is not readable here";
   std::fclose(probe);
-  CapturedLog log(0x1);
+  MaskedLogCapture log(0x1);
   int length = -1;
   char* buffer = tesk::freadFile(path, length);
   if (buffer != nullptr) {

@@ -4,20 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "CapturedLog.h"
 #include "ImageCovert.h"
+#include "ImageTexts.h"
 #include "P010SampleRuns.h"
 #include "SdkStatus.h"
+#include "algocore/log_format.h"
+#include "support/log_capture.h"
+#include "support/test_bytes.h"
 
 namespace {
 
-using vrel_test::CapturedLog;
+using vrel_test::formatText;
+using vrel_test::kLogMaskErrorsWarningsInfo;
+using vrel_test::MaskedLogCapture;
 
 constexpr uint16_t kSentinel16 = 0xBEEF;
 constexpr uint8_t kSentinel8 = 0xA7;
@@ -144,7 +147,7 @@ class P010Refusal : public ::testing::TestWithParam<int> {};
 TEST_P(P010Refusal, AnyZeroSizeIsRefusedAndNothingWritten) {
   const int zeroAt = GetParam();
   const std::vector<uint16_t> in(64, 0xFFC0);
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   for (Nv12Conversion convert : {Nv12Conversion{tesk::p010MSB2nv12}, Nv12Conversion{tesk::p010LSB2nv12}}) {
     uint32_t sizes[6] = {8, 4, 8, 4, 16, 4};
     sizes[zeroAt] = 0;
@@ -165,33 +168,36 @@ TEST_P(P010Refusal, AnyZeroSizeIsRefusedAndNothingWritten) {
       EXPECT_EQ(out, std::vector<uint16_t>(64, kSentinel16));
     }
   }
-  EXPECT_EQ(log.count("error p10:"), 2) << log.all();
-  EXPECT_EQ(log.count("error msb:"), zeroAt < 4 ? 2 : 0) << log.all();
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(vrel_test::countLinesReading(lines, tesk::kP010ToNv12Format), 2u) << log.all();
+  EXPECT_EQ(vrel_test::countLinesReading(lines, tesk::kP010SplitFormat), zeroAt < 4 ? 2u : 0u)
+      << log.all();
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeArguments, P010Refusal, ::testing::Range(0, 6));
 
-std::string pointerText(const void* p) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%p", p);
-  return text;
-}
-
 TEST(P010RefusalNull, NullPointersAreRefusedAndNamedInOrder) {
   uint16_t samples[8] = {};
   uint8_t bytes[8] = {};
-  CapturedLog log;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
   EXPECT_EQ(tesk::p010MSB2nv12(nullptr, bytes, 8, 1, 8, 1, 16, 2), SDK_INPUT_ARGUMENT_ERR);
   EXPECT_EQ(tesk::p010LSB2nv12(samples, nullptr, 8, 1, 8, 1, 16, 2), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("error p10:(nil) nv12:" + pointerText(bytes) +
-                           " w:8 h:1 stride:8 scanLine:1 p010Stride:16 p010ScanLine:2"))
+  const void* none = nullptr;
+  EXPECT_TRUE(log.contains(
+      formatText(tesk::kP010ToNv12Format, none, static_cast<void*>(bytes), 8, 1, 8, 1, 16, 2)))
+      << log.all();
+  EXPECT_TRUE(log.contains(
+      formatText(tesk::kP010ToNv12Format, static_cast<void*>(samples), none, 8, 1, 8, 1, 16, 2)))
       << log.all();
   EXPECT_EQ(tesk::p010MSB2LSB(samples, nullptr, 8, 1, 16, 2), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("error msb:" + pointerText(samples) + " lsb:(nil) w:8 h:1 stride:16"))
+  EXPECT_TRUE(log.contains(
+      formatText(tesk::kP010SplitFormat, static_cast<void*>(samples), none, 8, 1, 16, 2)))
       << log.all();
   // The LSB-to-MSB refusal names its output (MSB) first.
   EXPECT_EQ(tesk::LSB2p010MSB(samples, nullptr, 8, 1, 16, 2), SDK_INPUT_ARGUMENT_ERR);
-  EXPECT_TRUE(log.contains("error msb:(nil) lsb:" + pointerText(samples))) << log.all();
+  EXPECT_TRUE(log.contains(
+      formatText(tesk::kP010SplitFormat, none, static_cast<void*>(samples), 8, 1, 16, 2)))
+      << log.all();
 }
 
 // NEON bodies against the portable ones, over runs of every length up to a
@@ -200,9 +206,9 @@ TEST(P010RefusalNull, NullPointersAreRefusedAndNamedInOrder) {
 class P010NeonMatchesPortable : public ::testing::TestWithParam<size_t> {
  protected:
   void SetUp() override {
-    std::mt19937 random(static_cast<uint32_t>(GetParam()) * 2654435761u);
+    vrel_test::Xorshift random(static_cast<uint32_t>(GetParam()) * 2654435761u);
     input.resize(GetParam() + 1);
-    for (uint16_t& s : input) s = static_cast<uint16_t>(random());
+    for (uint16_t& s : input) s = static_cast<uint16_t>(random.next() >> 16);
   }
   const uint16_t* source() const { return input.data() + 1; }  // off the vector's alignment
   std::vector<uint16_t> input;

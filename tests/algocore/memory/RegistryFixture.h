@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ALGOGalloc.h"
 #include "LogPrintf.h"
-#include "format_text.h"
+#include "MemoryTexts.h"
+#include "algocore/log_format.h"
 #include "android_standin.h"
 #include "support/log_capture.h"
 
@@ -15,7 +18,7 @@ class TracedRegistry : public ::testing::Test {
   void SetUp() override {
     vrel::standin::resetProperties();
     tesk::AlgorithmMemory::memTraceInit(256);
-    tesk::LogPrintf::setLogStatus(0x07);
+    tesk::LogPrintf::setLogStatus(vrel_test::kLogMaskErrorsWarningsInfo);
     log.clear();
   }
   void TearDown() override {
@@ -24,3 +27,8 @@ class TracedRegistry : public ::testing::Test {
 
   vrel_test::LogCapture log;
 };
+
+// An address as the registry's lines print it with %llx.
+inline unsigned long long traceAddress(const void* p) {
+  return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p));
+}

@@ -5,24 +5,27 @@
 
 #include <atomic>
 #include <cstdint>
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "ALGOGalloc.h"
 #include "ALGONativeGalloc.h"
 #include "LogPrintf.h"
-#include "format_text.h"
 #include "MPXAlgoMemTrace.h"
+#include "MemoryTexts.h"
 #include "SdkStatus.h"
+#include "algocore/log_format.h"
 #include "android_standin.h"
 #include "support/log_capture.h"
+#include "support/test_bytes.h"
 
 using tesk::AlgorithmMemory;
 using tesk::MPXAlgoMemTrace;
 using tesk::Native;
 
 namespace {
+
+using vrel_test::formatText;
 
 struct HostTrace {
   std::mutex counterLock;
@@ -42,7 +45,7 @@ class HostMirror : public ::testing::Test {
   void SetUp() override {
     vrel::standin::resetProperties();
     AlgorithmMemory::memTraceInit(256);
-    tesk::LogPrintf::setLogStatus(0x07);
+    tesk::LogPrintf::setLogStatus(vrel_test::kLogMaskErrorsWarningsInfo);
     tesk::MPXMemMapInfo info = mHost.record();
     ASSERT_EQ(MPXAlgoMemTrace::setMPXMemInfo(&info), 0);
     log.clear();
@@ -89,15 +92,15 @@ TEST_F(HostMirror, DuplicateAndMissingHostEntries) {
   unsigned char block[8] = {};
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block, 8, "d.cpp", 1), 8u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block, 16, "d.cpp", 2), 0u);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] had insert into mpx map, ignore it!, Source File: d.cpp, Line Num:2",
-                                      static_cast<void*>(block))));
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kHostMapRepeatFormat, static_cast<void*>(block), "d.cpp", 2)));
   EXPECT_EQ(mHost.nativeMap.at(key(block)).size, 8u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapInsert(block + 1, 0, "d.cpp", 3), 0u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapDelete(block, "d.cpp", 4), 8u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXNativeMapDelete(block, "d.cpp", 5), 0u);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in mpx map!, Source File: d.cpp, Line Num:5",
-                                      static_cast<void*>(block))));
-  EXPECT_EQ(log.lines().back().rfind("[INFO]", 0), 0u);
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kHostMapMissingFormat, static_cast<void*>(block), "d.cpp", 5)));
+  EXPECT_EQ(log.lines().back().rfind(tesk::kLogLevelInfo, 0), 0u);
   EXPECT_EQ(mHost.counter, 0u);
 }
 
@@ -109,7 +112,7 @@ TEST_F(HostMirror, BlockRecordedBeforeHandOverLeavesHostCounterAlone) {
   ASSERT_EQ(MPXAlgoMemTrace::setMPXMemInfo(&info), 0);
   EXPECT_TRUE(mHost.nativeMap.empty());
   Native::free(p, "early.cpp", 2);
-  EXPECT_TRUE(log.contains("not in mpx map!, Source File: early.cpp, Line Num:2"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kHostMapMissingFormat, p, "early.cpp", 2)));
   EXPECT_EQ(mHost.counter, 0u);
 }
 
@@ -122,9 +125,13 @@ TEST_P(RefusedHandOver, OneNullPointerTurnsMirroringOff) {
   EXPECT_EQ(MPXAlgoMemTrace::setMPXMemInfo(&info), SDK_INPUT_BUFFER_NULL_ERR);
   EXPECT_EQ(MPXAlgoMemTrace::sMPXMemEnable.load(), 0);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log.lines()[0].rfind("[ERROR]", 0), 0u);
-  EXPECT_TRUE(log.contains("input sMPXNativeMemLock:"));
-  EXPECT_TRUE(log.contains(", sMPXRefNum:"));
+  EXPECT_EQ(log.lines()[0].rfind(tesk::kLogLevelError, 0), 0u);
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kHostMapsFormat, static_cast<void*>(info.sMPXNativeMemLock),
+                 static_cast<void*>(info.sMPXNativeUsingSize), static_cast<void*>(info.sMPXMapLock),
+                 static_cast<void*>(info.sMPXHardBuffLock), static_cast<void*>(info.sMPXMemMap),
+                 static_cast<void*>(info.sMPXRefNum))))
+      << log.lines()[0];
 
   void* p = Native::malloc(32, "r.cpp", 1);
   EXPECT_TRUE(mHost.nativeMap.empty());
@@ -136,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Mirror, RefusedHandOver, ::testing::Range(0, 6));
 
 TEST_F(HostMirror, NullRecordIsRefused) {
   EXPECT_EQ(MPXAlgoMemTrace::setMPXMemInfo(nullptr), SDK_INPUT_BUFFER_NULL_ERR);
-  EXPECT_TRUE(log.anyLineEndsWith("MPXMemInfo is nullptr"));
+  EXPECT_TRUE(log.anyLineEndsWith(tesk::kHostMapsNullLine));
   EXPECT_EQ(MPXAlgoMemTrace::sMPXMemEnable.load(), 0);
 }
 
@@ -144,8 +151,8 @@ TEST_F(HostMirror, HardwareBufferReferenceCounting) {
   unsigned char buffer[4] = {};
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXHardwareBuffInsert(buffer, 4096, "hw.cpp", 1, 7, 8, 9), 4096u);
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXHardwareBuffInsert(buffer, 99, "other.cpp", 2, 1, 1, 1), 99u);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] had insert into mpx map,refs add 1",
-                                      static_cast<void*>(buffer))));
+  EXPECT_TRUE(
+      log.anyLineEndsWith(formatText(tesk::kHostBufferRepeatFormat, static_cast<void*>(buffer))));
   ASSERT_EQ(mHost.hardwareMap.size(), 1u);
   const MPXMemEntry& entry = mHost.hardwareMap.at(key(buffer));
   EXPECT_EQ(entry.refs, 2);
@@ -163,8 +170,8 @@ TEST_F(HostMirror, HardwareBufferReferenceCounting) {
   EXPECT_TRUE(mHost.hardwareMap.empty());
   log.clear();
   MPXAlgoMemTrace::mapMPXHardwareBuffDelete(buffer, "hw.cpp", 5);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("Hardware buff release :%p error! Source File: hw.cpp, Line Num: 5",
-                                      static_cast<void*>(buffer))));
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kHostBufferReleaseFormat, static_cast<void*>(buffer), "hw.cpp", 5)));
   EXPECT_EQ(MPXAlgoMemTrace::mapMPXHardwareBuffInsert(nullptr, 1, "hw.cpp", 6, 0, 0, 0), 0u);
 }
 
@@ -175,19 +182,19 @@ constexpr size_t kLive = 8;
 // Allocates, reallocates and frees from one thread, keeping up to kLive
 // blocks alive, and leaves nothing behind.
 void churn(unsigned seed) {
-  std::minstd_rand random(seed);
+  vrel_test::Xorshift random(seed);
   std::vector<void*> live;
   for (int i = 0; i < kRounds; ++i) {
-    if (live.size() == kLive || (!live.empty() && random() % 3 == 0)) {
-      const size_t at = random() % live.size();
+    if (live.size() == kLive || (!live.empty() && random.next() % 3 == 0)) {
+      const size_t at = random.next() % live.size();
       Native::free(live[at], "churn.cpp", 1);
       live[at] = live.back();
       live.pop_back();
-    } else if (!live.empty() && random() % 5 == 0) {
-      void* grown = Native::realloc(live.back(), 1 + random() % 512, "churn.cpp", 2);
+    } else if (!live.empty() && random.next() % 5 == 0) {
+      void* grown = Native::realloc(live.back(), 1 + random.next() % 512, "churn.cpp", 2);
       if (grown != nullptr) live.back() = grown;
     } else {
-      live.push_back(Native::malloc(1 + random() % 256, "churn.cpp", 3));
+      live.push_back(Native::malloc(1 + random.next() % 256, "churn.cpp", 3));
     }
   }
   for (void* p : live) Native::free(p, "churn.cpp", 4);

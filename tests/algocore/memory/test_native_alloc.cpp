@@ -15,6 +15,8 @@ using tesk::Native;
 
 namespace {
 
+using vrel_test::formatText;
+
 using NativeAlloc = TracedRegistry;
 
 const tesk::AlgoMemInfo* recordOf(void* p) {
@@ -42,11 +44,12 @@ TEST_F(NativeAlloc, MallocThenFreeRestoresCount) {
 
 TEST_F(NativeAlloc, ZeroSizesAreRefused) {
   EXPECT_EQ(Native::malloc(0, "z.cpp", 1), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith("malloc size:0 is error!"));
+  const std::string mallocLine = formatText(tesk::kMallocSizeFormat, 0UL);
+  EXPECT_TRUE(log.anyLineEndsWith(mallocLine));
   EXPECT_EQ(Native::mallocAlign(64, 0, "z.cpp", 1), nullptr);
-  EXPECT_EQ(log.count("malloc size:0 is error!"), 2u);
+  EXPECT_EQ(log.count(mallocLine), 2u);
   EXPECT_EQ(Native::calloc(8, 0, "z.cpp", 1), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith("calloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kCallocSizeFormat, 0UL)));
 
   // A count of 0 is the platform's business; nothing is recorded.
   log.clear();
@@ -108,9 +111,10 @@ TEST_F(NativeAlloc, FailedReallocKeepsTheOldRecord) {
   ASSERT_NE(p, nullptr);
 
   EXPECT_EQ(Native::realloc(p, 0, "keep.cpp", 22), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith("realloc size:0 is error!"));
-  EXPECT_EQ(Native::realloc(p, gHugeSize, "keep.cpp", 23), nullptr);
-  EXPECT_TRUE(log.contains("Source File: keep.cpp, Line Num: 23"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kReallocSizeFormat, 0UL)));
+  const unsigned long huge = gHugeSize;
+  EXPECT_EQ(Native::realloc(p, huge, "keep.cpp", 23), nullptr);
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kReallocFailedFormat, "keep.cpp", 23, p, huge)));
 
   const tesk::AlgoMemInfo* info = recordOf(p);
   ASSERT_NE(info, nullptr);
@@ -125,7 +129,7 @@ TEST_F(NativeAlloc, FailedReallocKeepsTheOldRecord) {
 TEST_F(NativeAlloc, FreeOfUntracedMemoryReportsAndReleases) {
   void* raw = std::malloc(16);
   Native::free(raw, "u.cpp", 4);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!, Source File: u.cpp, Line Num:4", raw)));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kNotInMapAtFormat, raw, "u.cpp", 4)));
   log.clear();
   Native::free(nullptr, "u.cpp", 5);
   EXPECT_EQ(log.size(), 0u);
@@ -144,7 +148,7 @@ TEST_F(NativeAlloc, MappingsAreRecordedByLength) {
   // No descriptor for a file mapping: the platform refuses.
   void* failed = Native::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, -1, 0, "map.cpp", 3);
   EXPECT_EQ(failed, MAP_FAILED);
-  EXPECT_TRUE(log.anyLineEndsWith("Native mmap error!, Source File: map.cpp, Line Num:3"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kMmapFailedFormat, "map.cpp", 3)));
   EXPECT_TRUE(AlgorithmMemory::sMemMap.empty());
 }
 
@@ -161,7 +165,7 @@ TEST_F(NativeAlloc, AttachCountsExternalBytes) {
   EXPECT_EQ(recordOf(owned), nullptr);
 
   EXPECT_EQ(Native::attach(nullptr, 4, "at.cpp", 3), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith("Native malloc error! Source File: at.cpp, Line Num: 3"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kMallocFailedFormat, "at.cpp", 3)));
 }
 
 struct Widget {
@@ -179,7 +183,7 @@ TEST_F(NativeAlloc, CreatedObjectsAreRegisteredUntilUnregistered) {
   EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), before);
 
   Native::create(nullptr, 8, "w.cpp", 9);
-  EXPECT_TRUE(log.anyLineEndsWith("Native new error! Source File: w.cpp, Line Num: 9"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kNewFailedFormat, "w.cpp", 9)));
   EXPECT_TRUE(AlgorithmMemory::sMemMap.empty());
 }
 
@@ -189,10 +193,12 @@ TEST_F(NativeAlloc, GetChecksAgainstTheRecord) {
   EXPECT_EQ(Native::get(base, 4, 8, 32, "g.cpp", 2), base + 32);
   EXPECT_EQ(log.size(), 0u);
   EXPECT_EQ(Native::get(base, 4, 8, 33, "g.cpp", 3), nullptr);
-  EXPECT_TRUE(log.contains("SDK_OUT_OF_MEMORY_ERR!"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kMapCheckSpanOutsideFormat, traceAddress(base),
+                                             traceAddress(base + 64), traceAddress(base), 4UL, 8L,
+                                             33UL, "g.cpp", 3)));
   log.clear();
   EXPECT_EQ(Native::get(base + 8, 0, 1, 1, "g.cpp", 4), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!", static_cast<void*>(base + 8))));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kNotInMapFormat, static_cast<void*>(base + 8))));
   Native::free(base, "g.cpp", 5);
 }
 

@@ -16,6 +16,8 @@ using tesk::Native;
 
 namespace {
 
+using vrel_test::formatText;
+
 // Source bytes 1, 2, 3, ...; destination bytes 0.
 class NativeCopy : public TracedRegistry {
  protected:
@@ -42,7 +44,11 @@ TEST_F(NativeCopy, FillsAndRefusals) {
 
   EXPECT_EQ(Native::memset(nullptr, 7, 10, "f.cpp", 3), nullptr);
   EXPECT_EQ(Native::defectMemset(mDestination.data(), 7, 0, "f.cpp", 4), nullptr);
-  EXPECT_EQ(log.count("Native memset error! Source File: f.cpp"), 2u);
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kFillArgumentsFormat, "f.cpp", 3, static_cast<void*>(nullptr), 10UL)));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kFillArgumentsFormat, "f.cpp", 4,
+                                             static_cast<void*>(mDestination.data()), 0UL)));
   EXPECT_EQ(copiedBytes(), 15u);
 }
 
@@ -50,9 +56,11 @@ TEST_F(NativeCopy, FillBeyondRecordIsReportedAndDone) {
   // Only the first 32 bytes are recorded; the fill of 48 goes ahead.
   Native::attach(mDestination.data(), 32, "f.cpp", 1);
   EXPECT_EQ(Native::memset(mDestination.data(), 9, 48, "f.cpp", 2), mDestination.data());
-  EXPECT_TRUE(log.contains("out of right memory size 16"));
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("Native out of memory! Source File: f.cpp, Line Num: 2 addr:%p size:48",
-                                      static_cast<void*>(mDestination.data()))));
+  const unsigned long long at = traceAddress(mDestination.data());
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kCopyCheckRightFormat, "f.cpp", 2, at, at + 32, at, 0UL, 1L, 48UL, 16ULL)));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kFillOutOfMemoryFormat, "f.cpp", 2,
+                                             static_cast<void*>(mDestination.data()), 48UL)));
   EXPECT_EQ(copiedBytes(), 48u);
   Native::detach(mDestination.data(), "f.cpp", 3);
 }
@@ -75,10 +83,12 @@ TEST_P(ClippedCopy, Table) {
   EXPECT_EQ(result, c.returnsDestination ? mDestination.data() : nullptr);
   EXPECT_EQ(copiedBytes(), c.copied);
   for (size_t i = 0; i < c.copied; ++i) EXPECT_EQ(mDestination[i], mSource[i]);
-  const std::string clip = "Source File: clip.cpp, Line Num: 5 dstSize: " + std::to_string(c.dstSize) +
-                           " srcSize: " + std::to_string(c.srcSize) +
-                           " size:" + std::to_string(c.size);
-  EXPECT_EQ(log.anyLineEndsWith(clip), c.logsClip);
+  EXPECT_EQ(log.anyLineEndsWith(
+                formatText(tesk::kCopyClippedFormat, "clip.cpp", 5, c.dstSize, c.srcSize, c.size)),
+            c.logsClip);
+  if (!c.logsClip) {
+    EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kCopyClippedFormat), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, ClippedCopy,
@@ -96,9 +106,16 @@ TEST_F(NativeCopy, CopyArgumentErrors) {
             nullptr);
   EXPECT_EQ(Native::memncpy(mDestination.data(), mSource.data(), 0, 1, 8, 0, 1, 8, 0, "e.cpp", 4),
             nullptr);
-  EXPECT_EQ(log.count("Native memcpy error! Source File: e.cpp"), 4u);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("Line Num: 2 dst: %p src:%p size:8", static_cast<void*>(nullptr),
-                                      static_cast<void*>(mSource.data()))));
+  void* const dst = mDestination.data();
+  void* const src = mSource.data();
+  void* const none = nullptr;
+  const std::string expected[] = {
+      formatText(tesk::kCopyArgumentsFormat, "e.cpp", 1, dst, src, 0UL),
+      formatText(tesk::kCopyArgumentsFormat, "e.cpp", 2, none, src, 8UL),
+      formatText(tesk::kCopyArgumentsFormat, "e.cpp", 3, dst, none, 8UL),
+      formatText(tesk::kCopyArgumentsFormat, "e.cpp", 4, dst, src, 0UL)};
+  EXPECT_EQ(log.size(), 4u);
+  for (const std::string& line : expected) EXPECT_EQ(log.count(line), 1u) << line;
   EXPECT_EQ(copiedBytes(), 0u);
 }
 
@@ -108,7 +125,10 @@ TEST_F(NativeCopy, OnlyTheWritableSourceOverloadChecksTheSource) {
   void* writableSource = mSource.data();
   const void* constSource = mSource.data();
   EXPECT_EQ(Native::defectMemcpy(mDestination.data(), writableSource, 8, "s.cpp", 2), mDestination.data());
-  EXPECT_EQ(log.count("Native out of memory!"), 1u);
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kCopyOutOfMemoryFormat), 1u);
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kCopyOutOfMemoryFormat, "s.cpp", 2,
+                                             static_cast<void*>(mDestination.data()),
+                                             writableSource, 8UL)));
   log.clear();
   EXPECT_EQ(Native::defectMemcpy(mDestination.data(), constSource, 8, "s.cpp", 3), mDestination.data());
   EXPECT_EQ(log.size(), 0u);
@@ -119,10 +139,19 @@ TEST_F(NativeCopy, OnlyTheWritableSourceOverloadChecksTheSource) {
 TEST_F(NativeCopy, OverlappingCopyIsReportedAndMoves) {
   unsigned char* buffer = mSource.data();
   EXPECT_EQ(Native::memcpy(buffer + 4, buffer, 32, 32, 8, "ov.cpp", 1), buffer + 4);
-  EXPECT_TRUE(log.contains("override left memory :4"));
-  EXPECT_EQ(log.count("Native out of memory!"), 1u);
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kOverlapLeftFormat, "ov.cpp", 1,
+                                             traceAddress(buffer + 4), traceAddress(buffer), 0ULL,
+                                             1ULL, 0ULL, 1ULL, 4ULL)));
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kCopyOutOfMemoryFormat), 1u);
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kCopyOutOfMemoryFormat, "ov.cpp", 1,
+                                             static_cast<void*>(buffer + 4),
+                                             static_cast<void*>(buffer), 8UL)));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(buffer[4 + i], i + 1);
 }
+
+// The line an offset copy writes: none, the clipped copy's or the refused
+// offset's.
+enum class OffsetLine { None, Clipped, Outside };
 
 struct OffsetCase {
   const char* name;
@@ -131,8 +160,18 @@ struct OffsetCase {
   unsigned long size;
   long resultAt;  // byte offset of the result in the destination; -1 null
   size_t copied;
-  const char* tail;  // end of the expected line; null for none
+  OffsetLine line;
 };
+
+std::string expectedOffsetLine(const OffsetCase& c) {
+  if (c.line == OffsetLine::Clipped) {
+    return formatText(tesk::kOffsetCopyClippedFormat, "n.cpp", 6, c.dstSize, c.srcSize, c.size,
+                      c.dstOffset, c.dstElementSize, c.srcOffset, c.srcElementSize,
+                      static_cast<unsigned long>(c.copied));
+  }
+  return formatText(tesk::kOffsetCopyOutsideFormat, "n.cpp", 6, c.dstSize, c.srcSize, c.dstOffset,
+                    c.dstElementSize, c.srcOffset, c.srcElementSize);
+}
 
 class OffsetCopy : public NativeCopy, public ::testing::WithParamInterface<OffsetCase> {};
 
@@ -149,30 +188,27 @@ TEST_P(OffsetCopy, Table) {
       EXPECT_EQ(mDestination[static_cast<size_t>(c.resultAt) + i], mSource[from + i]);
     }
   }
-  if (c.tail == nullptr) {
+  if (c.line == OffsetLine::None) {
     EXPECT_EQ(log.size(), 0u);
   } else {
-    EXPECT_TRUE(log.anyLineEndsWith(c.tail)) << (log.size() ? log.lines().back() : std::string());
+    EXPECT_TRUE(log.anyLineEndsWith(expectedOffsetLine(c)))
+        << (log.size() ? log.lines().back() : std::string());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Native, OffsetCopy,
     ::testing::Values(
-        OffsetCase{"Fits", 1, 4, 32, 2, 2, 32, 8, 4, 8, nullptr},
-        OffsetCase{"DestinationClipped", 2, 4, 16, 0, 1, 64, 12, 8, 8,
-                   "dstSize: 16 srcSize: 64 size:12dstOffset: 2 dstElementSize: 4 srcOffset: 0 "
-                   "srcElementSize: 1 changeSize: 8"},
-        OffsetCase{"SourceClipped", 0, 1, 64, 30, 2, 64, 8, 0, 4, "changeSize: 4"},
-        OffsetCase{"DestinationOffsetAtEnd", 4, 4, 16, 0, 1, 64, 4, 16, 0, "changeSize: 0"},
-        OffsetCase{"DestinationOffsetPastEnd", 5, 4, 16, 0, 1, 64, 4, -1, 0,
-                   "dstSize: 16 srcSize: 64 dstOffset: 5 dstElementSize: 4 srcOffset: 0 "
-                   "srcElementSize: 1"},
-        OffsetCase{"SourceOffsetPastEnd", 0, 1, 16, 65, 1, 64, 4, -1, 0, "srcOffset: 65 srcElementSize: 1"},
+        OffsetCase{"Fits", 1, 4, 32, 2, 2, 32, 8, 4, 8, OffsetLine::None},
+        OffsetCase{"DestinationClipped", 2, 4, 16, 0, 1, 64, 12, 8, 8, OffsetLine::Clipped},
+        OffsetCase{"SourceClipped", 0, 1, 64, 30, 2, 64, 8, 0, 4, OffsetLine::Clipped},
+        OffsetCase{"DestinationOffsetAtEnd", 4, 4, 16, 0, 1, 64, 4, 16, 0, OffsetLine::Clipped},
+        OffsetCase{"DestinationOffsetPastEnd", 5, 4, 16, 0, 1, 64, 4, -1, 0, OffsetLine::Outside},
+        OffsetCase{"SourceOffsetPastEnd", 0, 1, 16, 65, 1, 64, 4, -1, 0, OffsetLine::Outside},
         OffsetCase{"OffsetProductOverflows", 1ul << 62, 8, 16, 0, 1, 64, 4, -1, 0,
-                   "dstElementSize: 8 srcOffset: 0 srcElementSize: 1"},
+                   OffsetLine::Outside},
         OffsetCase{"OffsetBeyondThirtyTwoBits", 1ul << 31, 2, 64, 0, 1, 64, 4, -1, 0,
-                   "dstElementSize: 2 srcOffset: 0 srcElementSize: 1"}),
+                   OffsetLine::Outside}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

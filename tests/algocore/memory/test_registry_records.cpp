@@ -8,10 +8,13 @@
 #include "LogPrintf.h"
 #include "Properties.h"
 #include "RegistryFixture.h"
+#include "UtilsTexts.h"
 
 using tesk::AlgorithmMemory;
 
 namespace {
+
+using vrel_test::formatText;
 
 struct SwitchCase {
   const char* property;  // null: absent
@@ -25,7 +28,7 @@ class TraceSwitch : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(TraceSwitch, PropertyAndModeDecide) {
   const SwitchCase& c = GetParam();
   vrel::standin::resetProperties();
-  if (c.property != nullptr) property_set("vendor.camera.algo.3as.debug.enable", c.property);
+  if (c.property != nullptr) property_set(tesk::kDebugEnableProperty, c.property);
   tesk::LogPrintf::setLogStatus(0x03);
   AlgorithmMemory::memTraceInit(c.mode);
   EXPECT_EQ(AlgorithmMemory::tracing(), c.tracing);
@@ -76,10 +79,10 @@ TEST_F(RegistryRecords, FindAndDeleteReportMissingBlocks) {
   EXPECT_EQ(log.size(), 0u);
 
   EXPECT_EQ(AlgorithmMemory::mapFind(block), 0u);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!", static_cast<void*>(block))));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kNotInMapFormat, static_cast<void*>(block))));
   EXPECT_EQ(AlgorithmMemory::mapDelete(block, "b.cpp", 77), 0u);
-  EXPECT_TRUE(log.anyLineEndsWith(formatText("addr: [%p] not in map!, Source File: b.cpp, Line Num:77",
-                                      static_cast<void*>(block))));
+  EXPECT_TRUE(log.anyLineEndsWith(
+      formatText(tesk::kNotInMapAtFormat, static_cast<void*>(block), "b.cpp", 77)));
 }
 
 TEST_F(RegistryRecords, SmartPointerCallersAreNotReported) {
@@ -89,7 +92,10 @@ TEST_F(RegistryRecords, SmartPointerCallersAreNotReported) {
   }
   EXPECT_EQ(log.size(), 0u);
   EXPECT_EQ(AlgorithmMemory::mapDelete(block, "SmartPoin.h", 5), 0u);
-  EXPECT_EQ(log.count("not in map!"), 1u);
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(
+      log.count(formatText(tesk::kNotInMapAtFormat, static_cast<void*>(block), "SmartPoin.h", 5)),
+      1u);
 }
 
 TEST_F(RegistryRecords, VirtualDeleteTakesFirstMatchInAddressOrder) {

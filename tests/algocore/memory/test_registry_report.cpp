@@ -4,22 +4,49 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ALGOGalloc.h"
 #include "LogPrintf.h"
 #include "RegistryFixture.h"
+#include "SdkStatus.h"
 
 using tesk::AlgoMemFlag;
 using tesk::AlgorithmMemory;
 
 namespace {
 
+using vrel_test::formatText;
+
+// The text of a pattern for the death tests' regular expressions, matched
+// literally.
+std::string literal(const std::string& text) {
+  std::string quoted;
+  for (char ch : text) {
+    if (std::strchr("\\.[]()*+?{}|^$", ch) != nullptr) quoted += '\\';
+    quoted += ch;
+  }
+  return quoted;
+}
+
+// A record line of the leaked block at any address: the child process's
+// address need not be the parent's.
+std::string recordPattern(const char* file, int line, const char* description, long size) {
+  void* const marker = reinterpret_cast<void*>(0x5eed);
+  const std::string text = formatText(tesk::kRecordLineFormat, file, line,
+                                      formatText(description, marker, size).c_str());
+  const std::string markerText = formatText("%p", marker);
+  const size_t at = text.find(markerText);
+  return literal(text.substr(0, at)) + "0x[0-9a-f]+" + literal(text.substr(at + markerText.size()));
+}
+
 struct RecordLineCase {
   int isFree;
   AlgoMemFlag flag;
   int type;
-  const char* rest;  // format of the text after the file and line, given the address
+  const char* description;  // the record's description, given address, size and references
 };
 
 class RecordLine : public TracedRegistry, public ::testing::WithParamInterface<RecordLineCase> {};
@@ -29,25 +56,27 @@ TEST_P(RecordLine, WordingByCase) {
   unsigned char block[4] = {};
   AlgorithmMemory::memLogPrint(block, 100, c.flag, c.isFree, "rec.cpp", 42, 3, c.type);
   ASSERT_EQ(log.size(), 1u);
+  // The descriptions without references leave the last argument unused.
   const std::string expected =
-      "File: rec.cpp Line :00042 " + formatText(c.rest, static_cast<void*>(block));
+      formatText(tesk::kRecordLineFormat, "rec.cpp", 42,
+                 formatText(c.description, static_cast<void*>(block), 100L, 3).c_str());
   EXPECT_TRUE(log.anyLineEndsWith(expected)) << log.lines()[0] << "\nexpected: " << expected;
-  EXPECT_EQ(log.lines()[0].rfind("[ERROR]", 0), 0u);
+  EXPECT_EQ(log.lines()[0].rfind(tesk::kLogLevelError, 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, RecordLine,
     ::testing::Values(
-        RecordLineCase{0, tesk::ALGO_MEM_GRAPHIC_BUFFER, 0, "allocate GraphicBuffer %p size: 100 B  REFS: 3"},
-        RecordLineCase{0, tesk::ALGO_MEM_HARDWARE_BUFFER, 1, "allocate HardwareBuffer %p size: 100 B  REFS: 3"},
-        RecordLineCase{0, tesk::ALGO_MEM_NATIVE, 1, "attach Native Memory %p size: 100 B"},
-        RecordLineCase{0, tesk::ALGO_MEM_NATIVE, 7, "virture Memory %p size: 100 B"},
-        RecordLineCase{0, tesk::ALGO_MEM_NATIVE, 0, "allocate Native Memory %p size: 100 B"},
-        RecordLineCase{1, tesk::ALGO_MEM_GRAPHIC_BUFFER, 0, "free GraphicBuffer %p size: 100 B REFS: 3"},
-        RecordLineCase{1, tesk::ALGO_MEM_HARDWARE_BUFFER, 0, "free HardwareBuffer %p size: 100 B REFS: 3"},
-        RecordLineCase{2, tesk::ALGO_MEM_NATIVE, 1, "detach Native Memory %p size: 100 B"},
-        RecordLineCase{1, tesk::ALGO_MEM_NATIVE, 2, "free virture Memory %p size: 100 B"},
-        RecordLineCase{1, tesk::ALGO_MEM_NATIVE, 0, "free Native Memory %p size: 100 B"}));
+        RecordLineCase{0, tesk::ALGO_MEM_GRAPHIC_BUFFER, 0, tesk::kRecordGraphicFormat},
+        RecordLineCase{0, tesk::ALGO_MEM_HARDWARE_BUFFER, 1, tesk::kRecordHardwareFormat},
+        RecordLineCase{0, tesk::ALGO_MEM_NATIVE, 1, tesk::kRecordAttachedFormat},
+        RecordLineCase{0, tesk::ALGO_MEM_NATIVE, 7, tesk::kRecordVirtualFormat},
+        RecordLineCase{0, tesk::ALGO_MEM_NATIVE, 0, tesk::kRecordNativeFormat},
+        RecordLineCase{1, tesk::ALGO_MEM_GRAPHIC_BUFFER, 0, tesk::kRecordGraphicFreedFormat},
+        RecordLineCase{1, tesk::ALGO_MEM_HARDWARE_BUFFER, 0, tesk::kRecordHardwareFreedFormat},
+        RecordLineCase{2, tesk::ALGO_MEM_NATIVE, 1, tesk::kRecordDetachedFormat},
+        RecordLineCase{1, tesk::ALGO_MEM_NATIVE, 2, tesk::kRecordVirtualFreedFormat},
+        RecordLineCase{1, tesk::ALGO_MEM_NATIVE, 0, tesk::kRecordNativeFreedFormat}));
 
 using RegistryReport = TracedRegistry;
 
@@ -66,27 +95,29 @@ TEST_F(RegistryReport, NativeMapPrintsFrameAndRecordsInAddressOrder) {
   AlgorithmMemory::mapPrint(tesk::ALGO_MEM_NATIVE);
 
   const std::vector<std::string> lines = log.lines();
+  const int64_t total = AlgorithmMemory::getTotalMemSize();
   const std::vector<std::string> tails = {
-      "sDebugEnable: 1",
-      "ALGOGalloc map print E",
-      "Native MemTrace Log Print E Total mem use is " + std::to_string(native) + " B",
-      "Native MemTrace Log Print E internal use is " + std::to_string(native) + " B",
-      "########## Max Native mem use is " +
-          std::to_string(AlgorithmMemory::getInternalMemMaxSize()) + " B##########",
-      formatText("File: a.cpp Line :00001 attach Native Memory %p size: 16 B",
-                 static_cast<void*>(blocks[0])),
-      formatText("File: b.cpp Line :00002 allocate Native Memory %p size: 32 B",
-                 static_cast<void*>(blocks[1])),
-      "Native MemTrace Log Print X",
-      "ALGOGalloc map print  X"};
+      formatText(tesk::kMapPrintSwitchFormat, 1LL),
+      tesk::kMapPrintBeginLine,
+      formatText(tesk::kMapPrintTotalFormat, static_cast<long>(total)),
+      formatText(tesk::kMapPrintNativeBeginFormat, static_cast<long>(native)),
+      formatText(tesk::kMapPrintNativeMaxFormat,
+                 static_cast<long>(AlgorithmMemory::getInternalMemMaxSize())),
+      formatText(
+          tesk::kRecordLineFormat, "a.cpp", 1,
+          formatText(tesk::kRecordAttachedFormat, static_cast<void*>(blocks[0]), 16L).c_str()),
+      formatText(tesk::kRecordLineFormat, "b.cpp", 2,
+                 formatText(tesk::kRecordNativeFormat, static_cast<void*>(blocks[1]), 32L).c_str()),
+      tesk::kMapPrintNativeEndLine,
+      tesk::kMapPrintEndLine};
   ASSERT_EQ(lines.size(), tails.size());
   for (size_t i = 0; i < tails.size(); ++i) {
     EXPECT_GE(lines[i].size(), tails[i].size());
     EXPECT_EQ(lines[i].substr(lines[i].size() - std::min(lines[i].size(), tails[i].size())),
               tails[i]);
   }
-  EXPECT_EQ(lines[5].rfind("[ERROR]", 0), 0u);
-  EXPECT_EQ(lines[1].rfind("[INFO]", 0), 0u);
+  EXPECT_EQ(lines[5].rfind(tesk::kLogLevelError, 0), 0u);
+  EXPECT_EQ(lines[1].rfind(tesk::kLogLevelInfo, 0), 0u);
 
   AlgorithmMemory::nativeMemDec(AlgorithmMemory::mapDelete(blocks[0], "a.cpp", 3));
   AlgorithmMemory::nativeMemDec(AlgorithmMemory::mapDelete(blocks[1], "b.cpp", 3));
@@ -101,12 +132,12 @@ TEST_F(RegistryReport, HardwareMapPrintsItsRecords) {
   info.file = "hw.cpp";
   info.line = 9;
   AlgorithmMemory::mapPrint(tesk::ALGO_MEM_HARDWARE_BUFFER);
-  EXPECT_TRUE(log.anyLineEndsWith("HardwareBuffer MemTrace Refs Print E total hardware buffer use is 4096 B"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kMapPrintHardwareBeginFormat, 4096L)));
   EXPECT_TRUE(log.anyLineEndsWith(formatText(
-      "File: hw.cpp Line :00009 allocate HardwareBuffer %p size: 4096 B  REFS: 2",
-      static_cast<void*>(buffer))));
-  EXPECT_TRUE(log.anyLineEndsWith("HardwareBuffer MemTrace Refs Print X"));
-  EXPECT_FALSE(log.contains("Native MemTrace Log Print E internal"));
+      tesk::kRecordLineFormat, "hw.cpp", 9,
+      formatText(tesk::kRecordHardwareFormat, static_cast<void*>(buffer), 4096L, 2).c_str())));
+  EXPECT_TRUE(log.anyLineEndsWith(tesk::kMapPrintHardwareEndLine));
+  EXPECT_EQ(vrel_test::countLinesReading(log.lines(), tesk::kMapPrintNativeBeginFormat), 0u);
   AlgorithmMemory::sRefNum.clear();
 }
 
@@ -129,9 +160,9 @@ void leakOneBlock() {
 
 TEST_F(RegistryReport, LeakPrintsMapAndAborts) {
   EXPECT_EXIT(leakOneBlock(), ::testing::KilledBySignal(SIGABRT),
-              "Native MemTrace Log Print E internal use is 100 B.*"
-              "File: leak.cpp Line :00031 allocate Native Memory 0x[0-9a-f]+ size: 100 B.*"
-              "There is memory leak!.*Memory leak! Please check memory!");
+              literal(formatText(tesk::kMapPrintNativeBeginFormat, 100L)) + ".*" +
+                  recordPattern("leak.cpp", 31, tesk::kRecordNativeFormat, 100L) + ".*" +
+                  literal(tesk::kLeakLine) + ".*" + literal(tesk::kLeakAbortLine));
 }
 
 void secondUserLeaves() {
@@ -147,7 +178,7 @@ void secondUserLeaves() {
 
 TEST_F(RegistryReport, OnlyTheLastUserChecks) {
   EXPECT_EXIT(secondUserLeaves(), ::testing::KilledBySignal(SIGABRT),
-              "first user left.*There is memory leak!");
+              "first user left.*" + literal(tesk::kLeakLine));
 }
 
 void leakGlTexture() {
@@ -161,12 +192,12 @@ void leakGlTexture() {
 }
 
 TEST_F(RegistryReport, GlLeakNamesEachResultAndAborts) {
-  EXPECT_EXIT(leakGlTexture(), ::testing::KilledBySignal(SIGABRT),
-              "File: gl.cpp Line :00005 gl id: 7 is not deleted, memory leak!.*"
-              "gl check memory failed! check result texture:SDK_OUT_OF_MEMORY_ERR, "
-              "fb:SDK_SUCCESS, shader:SDK_SUCCESS, retProgram:SDK_SUCCESS, "
-              "retSurface:SDK_SUCCESS, retContext:SDK_SUCCESS.*"
-              "Memory leak! Please check memory!");
+  EXPECT_EXIT(
+      leakGlTexture(), ::testing::KilledBySignal(SIGABRT),
+      literal(formatText(tesk::kGlLeakFormat, "gl.cpp", 5, 7)) + ".*" +
+          literal(formatText(tesk::kGlCheckFailedFormat, kSdkOutOfMemoryErrName, kSdkSuccessName,
+                             kSdkSuccessName, kSdkSuccessName, kSdkSuccessName, kSdkSuccessName)) +
+          ".*" + literal(tesk::kLeakAbortLine));
 }
 
 void leakHardwareBuffer() {
@@ -179,7 +210,8 @@ void leakHardwareBuffer() {
 
 TEST_F(RegistryReport, HardwareBufferLeakAborts) {
   EXPECT_EXIT(leakHardwareBuffer(), ::testing::KilledBySignal(SIGABRT),
-              "total hardware buffer use is 64 B.*There is memory leak!");
+              literal(formatText(tesk::kMapPrintHardwareBeginFormat, 64L)) + ".*" +
+                  literal(tesk::kLeakLine));
 }
 
 TEST_F(RegistryReport, CleanLastUserReportsOk) {
@@ -192,9 +224,15 @@ TEST_F(RegistryReport, CleanLastUserReportsOk) {
   AlgorithmMemory::memTraceInit(256);
   tesk::LogPrintf::setLogStatus(0x07);
   EXPECT_EQ(AlgorithmMemory::memFinalCheck(), 0);
-  EXPECT_TRUE(log.anyLineEndsWith("[memFinalCheck] sInitNumber:0"));
-  EXPECT_TRUE(log.anyLineEndsWith("release memory is OK!"));
-  EXPECT_FALSE(log.contains("leak"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kFinalCheckUsersFormat, 0)));
+  EXPECT_TRUE(log.anyLineEndsWith(tesk::kReleaseOkLine));
+  // None of the leak lines.
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_FALSE(log.contains(tesk::kLeakLine));
+  EXPECT_FALSE(log.contains(tesk::kLeakAbortLine));
+  EXPECT_EQ(vrel_test::countLinesReading(lines, tesk::kGlLeakFormat), 0u);
+  EXPECT_EQ(vrel_test::countLinesReading(lines, tesk::kGlEnvLeakFormat), 0u);
+  EXPECT_EQ(vrel_test::countLinesReading(lines, tesk::kGlCheckFailedFormat), 0u);
   AlgorithmMemory::sRefNum.clear();
   AlgorithmMemory::sGLBufferMap.clear();
 }

@@ -10,6 +10,7 @@
 #include "ALGONativeGalloc.h"
 #include "LogPrintf.h"
 #include "MPXAlgoMemTrace.h"
+#include "RegistryFixture.h"
 #include "android_standin.h"
 #include "support/log_capture.h"
 
@@ -18,6 +19,8 @@ using tesk::MPXAlgoMemTrace;
 using tesk::Native;
 
 namespace {
+
+using vrel_test::formatText;
 
 class TracingOff : public ::testing::Test {
  protected:
@@ -56,14 +59,16 @@ TEST_F(TracingOff, RegistryOperationsDoNothing) {
   // Only the switch line is printed.
   AlgorithmMemory::mapPrint(tesk::ALGO_MEM_NATIVE);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_TRUE(log.anyLineEndsWith("sDebugEnable: 0"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kMapPrintSwitchFormat, 0LL)));
 }
 
 TEST_F(TracingOff, OverlapCheckWorksWhateverTheSwitch) {
   unsigned char buffer[32] = {};
   EXPECT_FALSE(AlgorithmMemory::checkOverrideMemcpyAddr(buffer + 4, buffer, 0, 1, 32, 0, 1, 32, 8,
                                                         "off.cpp", 1));
-  EXPECT_TRUE(log.anyLineEndsWith("override left memory :4"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kOverlapLeftFormat, "off.cpp", 1,
+                                             traceAddress(buffer + 4), traceAddress(buffer), 0ULL,
+                                             1ULL, 0ULL, 1ULL, 4ULL)));
   EXPECT_TRUE(AlgorithmMemory::checkOverrideMemcpyAddr(buffer + 8, buffer, 0, 1, 32, 0, 1, 32, 8,
                                                        "off.cpp", 2));
 }
@@ -73,8 +78,8 @@ TEST_F(TracingOff, FinalCheckOnlyCountsDown) {
   AlgorithmMemory::sGLTextureMap[1].id = 1;  // would be a leak in a traced run
   EXPECT_EQ(AlgorithmMemory::memFinalCheck(), 0);
   EXPECT_EQ(AlgorithmMemory::sInitNumber.load(), users - 1);
-  EXPECT_TRUE(log.anyLineEndsWith("[memFinalCheck] sInitNumber:" + std::to_string(users - 1)));
-  EXPECT_FALSE(log.contains("release memory is OK!"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kFinalCheckUsersFormat, users - 1)));
+  EXPECT_FALSE(log.contains(tesk::kReleaseOkLine));
   AlgorithmMemory::sGLTextureMap.clear();
 }
 
@@ -96,16 +101,17 @@ TEST_F(TracingOff, FrontEndBehavesLikeThePlatform) {
 
 TEST_F(TracingOff, ArgumentChecksStillLog) {
   EXPECT_EQ(Native::malloc(0, "off.cpp", 1), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith("malloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kMallocSizeFormat, 0UL)));
   EXPECT_EQ(Native::calloc(1, 0, "off.cpp", 2), nullptr);
-  EXPECT_TRUE(log.anyLineEndsWith("calloc size:0 is error!"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kCallocSizeFormat, 0UL)));
   Native::create(nullptr, 4, "off.cpp", 3);
-  EXPECT_TRUE(log.anyLineEndsWith("Native new error! Source File: off.cpp, Line Num: 3"));
+  EXPECT_TRUE(log.anyLineEndsWith(formatText(tesk::kNewFailedFormat, "off.cpp", 3)));
 
   std::array<unsigned char, 8> dst{};
   const std::array<unsigned char, 8> src{1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_EQ(Native::memcpy(dst.data(), src.data(), 8, 4, 8, "off.cpp", 4), dst.data());
-  EXPECT_TRUE(log.anyLineEndsWith("dstSize: 8 srcSize: 4 size:8"));
+  EXPECT_TRUE(
+      log.anyLineEndsWith(formatText(tesk::kCopyClippedFormat, "off.cpp", 4, 8UL, 4UL, 8UL)));
   EXPECT_EQ(dst[3], 4);
   EXPECT_EQ(dst[4], 0);
 }

@@ -8,13 +8,17 @@
 
 #include "LogPrintf.h"
 #include "Properties.h"
+#include "UtilsTexts.h"
+#include "algocore/log_format.h"
 #include "android_standin.h"
 #include "support/log_capture.h"
 
 namespace {
 
-using vrel_test::MaskedLogCapture;
+using vrel_test::callSiteHead;
+using vrel_test::formatText;
 using vrel_test::LoggedLine;
+using vrel_test::MaskedLogCapture;
 
 // Read during dynamic initialisation, before any test can change the mask.
 const int kMaskAtLoad = tesk::LogPrintf::logLevel();
@@ -26,34 +30,56 @@ class LogPrinterTest : public testing::Test {
   MaskedLogCapture capture;
 };
 
+// The test's own messages: one for the router, one for the logging macros.
+constexpr const char kRouteFormat[] = "route %d";
+constexpr const char kEmitFormat[] = "value=%d";
+
+// What reaches standard output: nothing, the line led by the tag (the
+// standard-output bit), or the line alone (mask 255).
+enum class Stdout { None, Tagged, Plain };
+
 struct RouteCase {
   const char* label;
   int mask;
   uint32_t level;
-  int priority;        // Android log priority expected, 0 for none
-  const char* stdoutText;  // exact standard output expected
+  int priority;  // Android log priority expected, 0 for none
+  Stdout out;
 };
 
 const RouteCase kRouteCases[] = {
-    {"Mask0Silences", 0, 0x1, 0, ""},
-    {"Mask0SilencesStdoutBit", 0, 0x20, 0, ""},
-    {"ErrorAtPriority6", 0x3f, 0x1, 6, ""},
-    {"WarningAtPriority5", 0x3f, 0x2, 5, ""},
-    {"InfoAtPriority4", 0x3f, 0x4, 4, ""},
-    {"DebugAtPriority3", 0x3f, 0x8, 3, ""},
-    {"VerboseAtPriority2", 0x3f, 0x10, 2, ""},
-    {"LowestSharedBitWins", 0x3f, 0x3, 6, ""},
-    {"LowestSharedBitOfMaskAndLevel", 0x0C, 0x0F, 4, ""},
-    {"AndroidBitBeatsStdoutBit", 0x3f, 0x30, 2, ""},
-    {"StdoutBitAlone", 0x20, 0x20, 0, "VRELFace route 42\n"},
-    {"StdoutBitOfFullMask", 0x3f, 0x20, 0, "VRELFace route 42\n"},
-    {"NoSharedBitDropsLine", 0x0E, 0x1, 0, ""},
-    {"HighBitsAloneDrop", 0x1C0, 0x1C0, 0, ""},
-    {"Mask255ToStdout", 255, 0x1, 0, "route 42 \n"},
-    {"Mask255ToStdoutAnyLevel", 255, 0x20, 0, "route 42 \n"},
-    {"Mask255ToStdoutNoLevel", 255, 0, 0, "route 42 \n"},
-    {"UnmaskedValueRoutesByBits", 300, 0x4, 4, ""},
+    {"Mask0Silences", 0, 0x1, 0, Stdout::None},
+    {"Mask0SilencesStdoutBit", 0, 0x20, 0, Stdout::None},
+    {"ErrorAtPriority6", 0x3f, 0x1, 6, Stdout::None},
+    {"WarningAtPriority5", 0x3f, 0x2, 5, Stdout::None},
+    {"InfoAtPriority4", 0x3f, 0x4, 4, Stdout::None},
+    {"DebugAtPriority3", 0x3f, 0x8, 3, Stdout::None},
+    {"VerboseAtPriority2", 0x3f, 0x10, 2, Stdout::None},
+    {"LowestSharedBitWins", 0x3f, 0x3, 6, Stdout::None},
+    {"LowestSharedBitOfMaskAndLevel", 0x0C, 0x0F, 4, Stdout::None},
+    {"AndroidBitBeatsStdoutBit", 0x3f, 0x30, 2, Stdout::None},
+    {"StdoutBitAlone", 0x20, 0x20, 0, Stdout::Tagged},
+    {"StdoutBitOfFullMask", 0x3f, 0x20, 0, Stdout::Tagged},
+    {"NoSharedBitDropsLine", 0x0E, 0x1, 0, Stdout::None},
+    {"HighBitsAloneDrop", 0x1C0, 0x1C0, 0, Stdout::None},
+    {"Mask255ToStdout", 255, 0x1, 0, Stdout::Plain},
+    {"Mask255ToStdoutAnyLevel", 255, 0x20, 0, Stdout::Plain},
+    {"Mask255ToStdoutNoLevel", 255, 0, 0, Stdout::Plain},
+    {"UnmaskedValueRoutesByBits", 300, 0x4, 4, Stdout::None},
 };
+
+// The standard output expected for the route line of 42.
+std::string expectedStdout(Stdout out) {
+  switch (out) {
+    case Stdout::Tagged:
+      return formatText(tesk::kLogStdoutTaggedLineFormat, tesk::kLogTag,
+                        formatText(kRouteFormat, 42).c_str());
+    case Stdout::Plain:
+      return formatText(tesk::kLogStdoutLineFormat, formatText(kRouteFormat, 42).c_str());
+    case Stdout::None:
+      break;
+  }
+  return "";
+}
 
 class LogRouteTest : public testing::TestWithParam<RouteCase> {
  protected:
@@ -64,18 +90,18 @@ TEST_P(LogRouteTest, WritesWhereTheMaskSays) {
   const RouteCase& c = GetParam();
   tesk::LogPrintf::setLogStatus(c.mask);
   testing::internal::CaptureStdout();
-  tesk::LogPrintf::logPrint(c.level, "route %d", 42);
+  tesk::LogPrintf::logPrint(c.level, kRouteFormat, 42);
   const std::string out = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(out, c.stdoutText);
+  EXPECT_EQ(out, expectedStdout(c.out));
   const std::vector<LoggedLine> lines = capture.entries();
   if (c.priority == 0) {
     EXPECT_TRUE(lines.empty());
   } else {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].priority, c.priority);
-    EXPECT_EQ(lines[0].tag, "VRELFace");
-    EXPECT_EQ(lines[0].text, "route 42");
+    EXPECT_EQ(lines[0].tag, tesk::kLogTag);
+    EXPECT_EQ(lines[0].text, formatText(kRouteFormat, 42));
   }
 }
 
@@ -84,27 +110,34 @@ INSTANTIATE_TEST_SUITE_P(Routing, LogRouteTest, testing::ValuesIn(kRouteCases),
                            return std::string(info.param.label);
                          });
 
-// Each emitter logs "value=<v>" at one level and returns the source line.
-int emitError(int v) { TESK_LOGE("value=%d", v); return __LINE__; }
-int emitWarning(int v) { TESK_LOGW("value=%d", v); return __LINE__; }
-int emitInfo(int v) { TESK_LOGI("value=%d", v); return __LINE__; }
-int emitDebug(int v) { TESK_LOGD("value=%d", v); return __LINE__; }
+// Each emitter logs kEmitFormat of v at one level and returns the source line
+// (the log call and the return share it, so each stays on one line).
+int emitError(int v) { TESK_LOGE(kEmitFormat, v); return __LINE__; }
+int emitWarning(int v) { TESK_LOGW(kEmitFormat, v); return __LINE__; }
+int emitInfo(int v) { TESK_LOGI(kEmitFormat, v); return __LINE__; }
+int emitDebug(int v) { TESK_LOGD(kEmitFormat, v); return __LINE__; }
 
 struct CallSiteCase {
   const char* label;
   int (*emit)(int);
   int level;
   int priority;
-  const char* expectedStart;  // level word through the file name
+  const char* levelWord;
   const char* function;
 };
 
 const CallSiteCase kCallSiteCases[] = {
-    {"Error", emitError, 0x1, 6, "[ERROR] [TESK] [test_log_printer.cpp] ", "emitError"},
-    {"Warning", emitWarning, 0x2, 5, "[WARING] [TESK] [test_log_printer.cpp] ", "emitWarning"},
-    {"Info", emitInfo, 0x4, 4, "[INFO] [TESK] [test_log_printer.cpp] ", "emitInfo"},
-    {"Debug", emitDebug, 0x8, 3, "[DEBUG] [TESK] [test_log_printer.cpp] ", "emitDebug"},
+    {"Error", emitError, 0x1, 6, tesk::kLogLevelError, "emitError"},
+    {"Warning", emitWarning, 0x2, 5, tesk::kLogLevelWarning, "emitWarning"},
+    {"Info", emitInfo, 0x4, 4, tesk::kLogLevelInfo, "emitInfo"},
+    {"Debug", emitDebug, 0x8, 3, tesk::kLogLevelDebug, "emitDebug"},
 };
+
+// The line an emitter writes for value v from the given source line.
+std::string emittedLine(const CallSiteCase& c, int line, int v) {
+  return callSiteHead(c.levelWord, tesk::logFileBaseName(__FILE__), line, c.function) +
+         formatText(kEmitFormat, v);
+}
 
 class CallSiteTest : public testing::TestWithParam<CallSiteCase> {
  protected:
@@ -118,9 +151,8 @@ TEST_P(CallSiteTest, LineCarriesLevelTagFileLineAndFunction) {
   const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].priority, c.priority);
-  EXPECT_EQ(lines[0].tag, "VRELFace");
-  EXPECT_EQ(lines[0].text, std::string(c.expectedStart) + std::to_string(line) + "  " +
-                               c.function + "() value=5");
+  EXPECT_EQ(lines[0].tag, tesk::kLogTag);
+  EXPECT_EQ(lines[0].text, emittedLine(c, line, 5));
 }
 
 TEST_P(CallSiteTest, SingleBitMaskLetsOnlyItsLevelThrough) {
@@ -140,8 +172,7 @@ TEST_P(CallSiteTest, SameLineOnStdoutUnderMask255) {
   testing::internal::CaptureStdout();
   const int line = c.emit(7);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, std::string(c.expectedStart) + std::to_string(line) + "  " + c.function +
-                     "() value=7 \n");
+  EXPECT_EQ(out, formatText(tesk::kLogStdoutLineFormat, emittedLine(c, line, 7).c_str()));
   EXPECT_TRUE(capture.entries().empty());
 }
 
@@ -213,6 +244,26 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LogTruncationTest,
                                          TruncationCase{1023, 1023}, TruncationCase{1024, 1023},
                                          TruncationCase{5000, 1023}));
 
+int emitText(const std::string& text) { TESK_LOGE("%s", text.c_str()); return __LINE__; }
+
+// A macro's line is cut at 1023 characters as a whole, its head included.
+TEST_F(LogPrinterTest, MacroLineIsCutAt1023CharactersWithItsHead) {
+  tesk::LogPrintf::setLogStatus(0x3f);
+  for (size_t total : {1022u, 1023u, 1024u, 5000u}) {
+    capture.clear();
+    const int probe = emitText("");
+    const std::string head =
+        callSiteHead(tesk::kLogLevelError, tesk::logFileBaseName(__FILE__), probe, "emitText");
+    std::string message(total - head.size(), 'x');
+    for (size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>('a' + i % 26);
+    capture.clear();
+    emitText(message);
+    const std::vector<LoggedLine> lines = capture.entries();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, (head + message).substr(0, 1023)) << "total " << total;
+  }
+}
+
 TEST_F(LogPrinterTest, SetLogStatusStoresTheValueUnmasked) {
   tesk::LogPrintf::setLogStatus(300);
   EXPECT_EQ(tesk::LogPrintf::logLevel(), 300);
@@ -245,7 +296,7 @@ struct PropertyMaskCase {
 
 constexpr int kMaskBefore = 0x15;
 constexpr int kUnchanged = -1;
-constexpr const char* kLevelKey = "persist.camera.VRELFace.loglevel";
+constexpr const char* kLevelKey = tesk::kLogLevelProperty;
 
 const PropertyMaskCase kPropertyMaskCases[] = {
     {"Value300KeepsLowSixBits", "300", nullptr, 300, 44},

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Properties.h"
+#include "UtilsTexts.h"
+#include "algocore/log_format.h"
 #include "android_standin.h"
 #include "property_store_test.h"
 #include "support/log_capture.h"
@@ -106,9 +108,9 @@ TEST_F(PropertyTest, BoolOfNullKeyGivesDefault) {
 
 struct IntCase {
   const char* label;
-  const char* text;     // null: property absent
+  const char* text;  // null: property absent
   int64_t expected;
-  const char* logTail;  // end of the information line, null for none
+  const char* logFormat;  // format of the information line, null for none
 };
 
 constexpr int32_t kInt32Default = -7;
@@ -123,18 +125,12 @@ const IntCase kInt32Cases[] = {
     {"TrailingTextIgnored", "12abc", 12, nullptr},
     {"Largest", "2147483647", INT32_MAX, nullptr},
     {"Smallest", "-2147483648", INT32_MIN, nullptr},
-    {"AboveRange", "2147483648", kInt32Default,
-     "property_get_imax(vendor.test.value,-7) - out of range"},
-    {"BelowRange", "-2147483649", kInt32Default,
-     "property_get_imax(vendor.test.value,-7) - out of range"},
-    {"Overflow", "99999999999999999999", kInt32Default,
-     "property_get_imax(vendor.test.value,-7) - overflow"},
-    {"NegativeOverflow", "-99999999999999999999", kInt32Default,
-     "property_get_imax(vendor.test.value,-7) - overflow"},
-    {"NotANumber", "abc", kInt32Default,
-     "property_get_imax(vendor.test.value,-7) - numeric conversion failed"},
-    {"SignAlone", "-", kInt32Default,
-     "property_get_imax(vendor.test.value,-7) - numeric conversion failed"},
+    {"AboveRange", "2147483648", kInt32Default, tesk::kPropertyOutOfRangeFormat},
+    {"BelowRange", "-2147483649", kInt32Default, tesk::kPropertyOutOfRangeFormat},
+    {"Overflow", "99999999999999999999", kInt32Default, tesk::kPropertyOverflowFormat},
+    {"NegativeOverflow", "-99999999999999999999", kInt32Default, tesk::kPropertyOverflowFormat},
+    {"NotANumber", "abc", kInt32Default, tesk::kPropertyNotANumberFormat},
+    {"SignAlone", "-", kInt32Default, tesk::kPropertyNotANumberFormat},
     {"Empty", "", kInt32Default, nullptr},
     {"Missing", nullptr, kInt32Default, nullptr},
 };
@@ -144,30 +140,32 @@ const IntCase kInt64Cases[] = {
     {"BeyondInt32", "4294967296", 4294967296LL, nullptr},
     {"Largest", "9223372036854775807", INT64_MAX, nullptr},
     {"Smallest", "-9223372036854775808", INT64_MIN, nullptr},
-    {"OneAboveLargest", "9223372036854775808", kInt64Default,
-     "property_get_imax(vendor.test.value,123456789012) - overflow"},
-    {"OneBelowSmallest", "-9223372036854775809", kInt64Default,
-     "property_get_imax(vendor.test.value,123456789012) - overflow"},
+    {"OneAboveLargest", "9223372036854775808", kInt64Default, tesk::kPropertyOverflowFormat},
+    {"OneBelowSmallest", "-9223372036854775809", kInt64Default, tesk::kPropertyOverflowFormat},
     {"HexLargest", "0x7fffffffffffffff", INT64_MAX, nullptr},
-    {"NotANumber", "zz", kInt64Default,
-     "property_get_imax(vendor.test.value,123456789012) - numeric conversion failed"},
+    {"NotANumber", "zz", kInt64Default, tesk::kPropertyNotANumberFormat},
     {"Missing", nullptr, kInt64Default, nullptr},
 };
 
 class PropertyIntTest : public PropertyTest, public testing::WithParamInterface<IntCase> {
  protected:
-  // Checks the information line (or its absence) written by the reading.
-  void expectLogTail(const char* tail) {
+  // Checks the information line (or its absence) written by the reading:
+  // the reader's call-site head and the format filled with the reader's
+  // name, the key and the default.
+  void expectLogLine(const char* format, int64_t defaultValue) {
     const std::vector<LoggedLine> lines = capture.entries();
-    if (tail == nullptr) {
+    if (format == nullptr) {
       EXPECT_TRUE(lines.empty());
       return;
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].priority, 4);
-    EXPECT_EQ(lines[0].text.rfind("[INFO] [TESK] [Properties.cpp] ", 0), 0u) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("  property_get_imax() "), std::string::npos) << lines[0].text;
-    EXPECT_TRUE(vrel_test::endsWith(lines[0].text, tail)) << lines[0].text;
+    vrel_test::LogLine parsed;
+    ASSERT_TRUE(vrel_test::readLogLine(lines[0].text, format, &parsed)) << lines[0].text;
+    EXPECT_EQ(lines[0].text, vrel_test::callSiteHead(tesk::kLogLevelInfo, "Properties.cpp",
+                                                     parsed.line, "property_get_imax") +
+                                 vrel_test::formatText(format, "property_get_imax", kKey,
+                                                       static_cast<intmax_t>(defaultValue)));
   }
 };
 
@@ -182,7 +180,7 @@ TEST_P(PropertyInt32Test, ReadsWithinInt32Range) {
   errno = EDOM;
   EXPECT_EQ(property_get_int32(kKey, kInt32Default), c.expected);
   EXPECT_EQ(errno, EDOM);
-  expectLogTail(c.logTail);
+  expectLogLine(c.logFormat, kInt32Default);
 }
 
 TEST_P(PropertyInt64Test, ReadsWithinInt64Range) {
@@ -191,7 +189,7 @@ TEST_P(PropertyInt64Test, ReadsWithinInt64Range) {
   errno = EDOM;
   EXPECT_EQ(property_get_int64(kKey, kInt64Default), c.expected);
   EXPECT_EQ(errno, EDOM);
-  expectLogTail(c.logTail);
+  expectLogLine(c.logFormat, kInt64Default);
 }
 
 auto caseLabel = [](const testing::TestParamInfo<IntCase>& info) {

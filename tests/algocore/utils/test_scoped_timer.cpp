@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "AutoTimeCalculater.h"
 #include "Properties.h"
 #include "Utils.h"
+#include "UtilsTexts.h"
+#include "algocore/log_format.h"
 #include "android_standin.h"
 #include "property_store_test.h"
 #include "support/log_capture.h"
@@ -18,7 +20,7 @@ namespace {
 
 using vrel_test::LoggedLine;
 
-constexpr const char* kDebugKey = "vendor.camera.algo.3as.debug.enable";
+constexpr const char* kDebugKey = tesk::kDebugEnableProperty;
 
 class ScopedTimerTest : public PropertyStoreTest {
  protected:
@@ -58,21 +60,16 @@ TEST_F(ScopedTimerTest, LineNamesScopeTypeAndMicroseconds) {
   const std::vector<LoggedLine> lines = capture.entries();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].priority, 6);
-  EXPECT_EQ(lines[0].tag, "VRELFace");
-  int lineNumber = 0;
-  char rest[256] = {};
-  ASSERT_EQ(std::sscanf(lines[0].text.c_str(),
-                        "[ERROR] [TESK] [AutoTimeCalculater.cpp] %d  ~AutoTimeCalculater() %255[^\n]",
-                        &lineNumber, rest),
-            2)
+  EXPECT_EQ(lines[0].tag, tesk::kLogTag);
+  vrel_test::LogLine parsed;
+  ASSERT_TRUE(vrel_test::readLogLine(lines[0].text, tesk::kScopedTimerFormat, &parsed))
       << lines[0].text;
-  long micros = -1;
-  int consumed = 0;
-  ASSERT_EQ(std::sscanf(rest, "calculater vrelFaceInitGallery type:3 sepnd:%ld us%n", &micros,
-                        &consumed),
-            1)
-      << rest;
-  EXPECT_EQ(rest[consumed], '\0') << rest;
+  ASSERT_EQ(parsed.fields.size(), 3u);
+  const long micros = std::strtol(parsed.fields[2].c_str(), nullptr, 10);
+  EXPECT_EQ(lines[0].text,
+            vrel_test::callSiteHead(tesk::kLogLevelError, "AutoTimeCalculater.cpp", parsed.line,
+                                    "~AutoTimeCalculater") +
+                vrel_test::formatText(tesk::kScopedTimerFormat, "vrelFaceInitGallery", 3, micros));
   EXPECT_GE(micros, 10000);
   EXPECT_LE(micros, after - before);
 }

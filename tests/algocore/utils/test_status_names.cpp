@@ -149,9 +149,28 @@ TEST(StatusToString, TableHoldsEveryNameOnce) {
   EXPECT_EQ(seen.size(), 109u);
 }
 
+// The names that log readers look for are the table's own texts.
+TEST(StatusToString, NamedConstantsAreTheTableNames) {
+  const NamedCode kNamedConstants[] = {
+      {SDK_SUCCESS, kSdkSuccessName},
+      {SDK_FAILURE, kSdkFailureName},
+      {SDK_UNKNOWN_ERR, kSdkUnknownErrName},
+      {SDK_OUT_OF_MEMORY_ERR, kSdkOutOfMemoryErrName},
+      {SDK_FILE_EXIST_ERR, kSdkFileExistErrName},
+      {SDK_IMAGE_SIZE_ERR, kSdkImageSizeErrName},
+      {SDK_INPUT_BUFFER_NULL_ERR, kSdkInputBufferNullErrName},
+  };
+  std::map<int, const char*> table;
+  for (const NamedCode& entry : kNamedCodes) table[entry.code] = entry.name;
+  for (const NamedCode& entry : kNamedConstants) {
+    EXPECT_STREQ(statusToString(entry.code), entry.name) << entry.code;
+    EXPECT_STREQ(table.at(entry.code), entry.name) << entry.code;
+  }
+}
+
 // The enumerators carry the codes their names stand for.
 TEST(StatusToString, EnumeratorsMatchTheirNames) {
-  EXPECT_STREQ(statusToString(SDK_SUCCESS), "SDK_SUCCESS");
+  EXPECT_STREQ(statusToString(SDK_SUCCESS), kSdkSuccessName);
   EXPECT_EQ(SDK_INVALID_ARGUMENT_ERR, 769);
   EXPECT_EQ(SDK_ERR_UNSUPPORT, 1536);
   EXPECT_EQ(SDK_FILE_EXIST_ERR, 0x108);
@@ -180,7 +199,7 @@ TEST_P(UnnamedStatusTest, NullNameAndSafeText) {
   EXPECT_EQ(statusToString(GetParam()), nullptr);
   const char* safe = statusToStringSafe(GetParam());
   ASSERT_NE(safe, nullptr);
-  EXPECT_STREQ(safe, "(unnamed)");
+  EXPECT_STREQ(safe, kStatusUnnamedText);
 }
 
 // The gaps between and after the groups.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Utils.h"
+#include "UtilsTexts.h"
+#include "algocore/log_format.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -29,22 +31,27 @@ struct TimeLine {
   std::string millis;
 };
 
-// Parses "[INFO] [TESK] [Utils.cpp] <n>  <function>() run <name> time is <us> um <ms> ms".
+// Reads an information line of Utils.cpp in the stopwatch's format
+// (tesk::kStopwatchFormat: name, microseconds, milliseconds).
 TimeLine parseTimeLine(const LoggedLine& line) {
   TimeLine parsed{};
   EXPECT_EQ(line.priority, 4);
-  EXPECT_EQ(line.text.rfind("[INFO] [TESK] [Utils.cpp] ", 0), 0u) << line.text;
-  char function[64] = {};
-  char name[64] = {};
-  char millis[64] = {};
-  int lineNumber = 0;
-  const int fields =
-      std::sscanf(line.text.c_str(), "[INFO] [TESK] [Utils.cpp] %d  %63[^(]() run %63s time is %lld um %63s ms",
-                  &lineNumber, function, name, &parsed.micros, millis);
-  EXPECT_EQ(fields, 5) << line.text;
-  parsed.function = function;
-  parsed.name = name;
-  parsed.millis = millis;
+  vrel_test::LogLine fields;
+  const bool read = vrel_test::readLogLine(line.text, tesk::kStopwatchFormat, &fields) &&
+                    fields.level == tesk::kLogLevelInfo && fields.tag == tesk::kLogModuleTag &&
+                    fields.file == "Utils.cpp" && fields.fields.size() == 3;
+  EXPECT_TRUE(read) << line.text;
+  if (!read) return parsed;
+  parsed.function = fields.function;
+  parsed.name = fields.fields[0];
+  parsed.micros = std::strtoll(fields.fields[1].c_str(), nullptr, 10);
+  parsed.millis = fields.fields[2];
+  // Every byte of the line is the format's, filled with what was read.
+  EXPECT_EQ(line.text,
+            vrel_test::callSiteHead(tesk::kLogLevelInfo, "Utils.cpp", fields.line,
+                                    parsed.function.c_str()) +
+                vrel_test::formatText(tesk::kStopwatchFormat, parsed.name.c_str(), parsed.micros,
+                                      std::strtod(parsed.millis.c_str(), nullptr)));
   return parsed;
 }
 
@@ -168,17 +175,23 @@ TEST_F(StopwatchTest, LinesAreInformationLevel) {
   EXPECT_TRUE(capture.entries().empty());
 }
 
-// Counts of "run <name> fps is : <n> " lines, in order.
+// Counts of the call-rate lines (tesk::kCallRateFormat) of printfFPS for the
+// name, in order.
 std::vector<int> fpsCounts(const std::vector<LoggedLine>& lines, const char* name) {
   std::vector<int> counts;
-  const std::string marker = std::string("  printfFPS() run ") + name + " fps is : ";
   for (const LoggedLine& line : lines) {
     EXPECT_EQ(line.priority, 4);
-    const size_t at = line.text.find(marker);
-    EXPECT_NE(at, std::string::npos) << line.text;
-    if (at == std::string::npos) continue;
-    EXPECT_TRUE(vrel_test::endsWith(line.text, " ")) << line.text;
-    counts.push_back(std::atoi(line.text.c_str() + at + marker.size()));
+    vrel_test::LogLine parsed;
+    const bool read = vrel_test::readLogLine(line.text, tesk::kCallRateFormat, &parsed) &&
+                      parsed.function == "printfFPS" && parsed.fields.size() == 2 &&
+                      parsed.fields[0] == name;
+    EXPECT_TRUE(read) << line.text;
+    if (!read) continue;
+    const int count = std::atoi(parsed.fields[1].c_str());
+    EXPECT_EQ(line.text,
+              vrel_test::callSiteHead(tesk::kLogLevelInfo, "Utils.cpp", parsed.line, "printfFPS") +
+                  vrel_test::formatText(tesk::kCallRateFormat, name, count));
+    counts.push_back(count);
   }
   return counts;
 }

@@ -12,6 +12,8 @@
 #include "LogLines.h"
 #include "ModelFolderTest.h"
 #include "ZnetStandinControl.h"
+#include "common/znet/ZnetRuntime.h"
+#include "common/znet/ZnetTexts.h"
 #include "znet_standin.h"
 
 class AdapterFixture : public ModelFolderTest {

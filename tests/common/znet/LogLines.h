@@ -2,33 +2,40 @@
 // capture) and sets the log mask for the duration.
 #pragma once
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "LogTexts.h"
+#include "algocore/log_format.h"
 #include "support/log_capture.h"
 
 class LogLines : public vrel_test::MaskedLogCapture {
  public:
   explicit LogLines(int mask = 0x0f) : MaskedLogCapture(mask) {}
 
-  // Every line as "<level> <message>", e.g. "[DEBUG] Uninit the ZNET runtime.".
+  // A line as sequence() gives it: "<level> <message>".
+  static std::string shortened(const char* level, const std::string& message) {
+    return std::string(level) + " " + message;
+  }
+
+  // Every line shortened to its level word and message, e.g.
+  // shortened(tesk::kLogLevelDebug, ZNET::kRunnerUninitLine).
   std::vector<std::string> sequence() const {
-    std::vector<std::string> shortened;
+    std::vector<std::string> result;
     for (const std::string& line : lines()) {
       const size_t level = line.find(' ');
       const size_t call = line.find("() ");
       if (level == std::string::npos || call == std::string::npos) {
-        shortened.push_back(line);
+        result.push_back(line);
       } else {
-        shortened.push_back(line.substr(0, level) + " " + line.substr(call + 3));
+        result.push_back(line.substr(0, level) + " " + line.substr(call + 3));
       }
     }
-    return shortened;
+    return result;
   }
 
-  // The lines of one level ("[ERROR]", "[INFO]", ...) with their prefix up to
-  // and including "function() " removed.
+  // The messages of the lines of one level word (tesk::kLogLevelError, ...),
+  // with the call-site head removed.
   std::vector<std::string> messages(const std::string& level) const {
     std::vector<std::string> selected;
     for (const std::string& line : lines()) {
@@ -39,18 +46,12 @@ class LogLines : public vrel_test::MaskedLogCapture {
     return selected;
   }
 
-  // True when line is "<level> [TESK] [<file>] <digits>  <function>() <message>".
-  static bool hasFormat(const std::string& line, const std::string& level, const std::string& file,
-                        const std::string& function, const std::string& message) {
-    const std::string head = level + " [TESK] [" + file + "] ";
-    const std::string tail = "  " + function + "() " + message;
-    if (line.size() <= head.size() + tail.size() || line.rfind(head, 0) != 0 ||
-        line.compare(line.size() - tail.size(), tail.size(), tail) != 0) {
-      return false;
-    }
-    for (size_t i = head.size(); i < line.size() - tail.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
-    }
-    return true;
+  // True when line is the call-site head of that level, file and function
+  // (any line number) followed by message.
+  static bool hasFormat(const std::string& line, const char* level, const char* file,
+                        const char* function, const std::string& message) {
+    vrel_test::LogLine parsed;
+    return vrel_test::readLogLine(line, "%s", &parsed) &&
+           line == vrel_test::callSiteHead(level, file, parsed.line, function) + message;
   }
 };

@@ -22,9 +22,11 @@ class StandinFixture : public ModelFolderTest {
     control.reset();
     ASSERT_NO_FATAL_FAILURE(makeFolder());
     createInterpreter =
-        reinterpret_cast<ZNET::CreateInterpreterFn>(control.symbol("CreateInterpreter"));
-    createInput = reinterpret_cast<ZNET::CreateTensorFn>(control.symbol("CreateInputTensor"));
-    createOutput = reinterpret_cast<ZNET::CreateTensorFn>(control.symbol("CreateOutputTensor"));
+        reinterpret_cast<ZNET::CreateInterpreterFn>(control.symbol(ZNET::kCreateInterpreterSymbol));
+    createInput =
+        reinterpret_cast<ZNET::CreateTensorFn>(control.symbol(ZNET::kCreateInputTensorSymbol));
+    createOutput =
+        reinterpret_cast<ZNET::CreateTensorFn>(control.symbol(ZNET::kCreateOutputTensorSymbol));
   }
 
   void TearDown() override {

@@ -329,22 +329,22 @@ TEST_F(StandinFixture, JournalRecordsEveryCallWithItsArguments) {
   out.reset();
   in.reset();
   EXPECT_EQ(control.journal(),
-              (Lines{
-                  "CreateInterpreter -> I1",
-                  "CreateSession I1 path=" + path +
-                      " kind=1 options=[a,b] settings=2,0,2,100,0 reserved=0 budget=2048 -> 0 S1",
-                  std::string("GetSessionInputNumber S1 -> 0 count=1"),
-                  std::string("GetSessionOutputSize S1 index=0 -> 0 bytes=2"),
-                  std::string("CreateInputTensor S1 bytes=3 index=0 backend=0 type=10 data=null "
-                              "fd=7 flag=1 -> T1"),
-                  std::string("CreateOutputTensor S1 bytes=2 index=0 backend=0 type=2 "
-                              "data=caller fd=-1 flag=0 -> T2"),
-                  std::string("RunSession S1 run=1 inputs=T1 outputs=T2 -> 0"),
-                  std::string("ReleaseSession S1 -> 0"),
-                  std::string("DeleteInterpreter I1"),
-                  std::string("DeleteTensor T2"),
-                  std::string("DeleteTensor T1"),
-              }));
+            (Lines{
+                std::string(ZNET::kCreateInterpreterSymbol) + " -> I1",
+                "CreateSession I1 path=" + path +
+                    " kind=1 options=[a,b] settings=2,0,2,100,0 reserved=0 budget=2048 -> 0 S1",
+                std::string("GetSessionInputNumber S1 -> 0 count=1"),
+                std::string("GetSessionOutputSize S1 index=0 -> 0 bytes=2"),
+                std::string(ZNET::kCreateInputTensorSymbol) +
+                    " S1 bytes=3 index=0 backend=0 type=10 data=null fd=7 flag=1 -> T1",
+                std::string(ZNET::kCreateOutputTensorSymbol) +
+                    " S1 bytes=2 index=0 backend=0 type=2 data=caller fd=-1 flag=0 -> T2",
+                std::string("RunSession S1 run=1 inputs=T1 outputs=T2 -> 0"),
+                std::string("ReleaseSession S1 -> 0"),
+                std::string("DeleteInterpreter I1"),
+                std::string("DeleteTensor T2"),
+                std::string("DeleteTensor T1"),
+            }));
 }
 
 TEST_F(StandinFixture, QuantizationEntryPointsMakeTensors) {
@@ -356,18 +356,19 @@ TEST_F(StandinFixture, QuantizationEntryPointsMakeTensors) {
   void* session = nullptr;
   ASSERT_EQ(createSession(*runtime, path, &session), 0);
   control.reset();
-  std::shared_ptr<ZNET::ITensor> in(createQuantized("CreateQuantizationInputTensor")(
+  std::shared_ptr<ZNET::ITensor> in(createQuantized(ZNET::kCreateQuantizationInputTensorSymbol)(
       session, 4, 0, ZNET::HALIDE_BACKEND_DEFAULT, ZNET::HALIDE_TYPE_QUANT_UINT8, 128, 0.5f,
       nullptr, -1, false));
-  std::shared_ptr<ZNET::ITensor> out(createQuantized("CreateQuantizationOutputTensor")(
-      session, 4, 0, ZNET::HALIDE_BACKEND_DEFAULT, ZNET::HALIDE_TYPE_QUANT_UINT8, 3, 0.25f,
-      nullptr, -1, false));
+  std::shared_ptr<ZNET::ITensor> out(createQuantized(ZNET::kCreateQuantizationOutputTensorSymbol)(
+      session, 4, 0, ZNET::HALIDE_BACKEND_DEFAULT, ZNET::HALIDE_TYPE_QUANT_UINT8, 3, 0.25f, nullptr,
+      -1, false));
   fill(in, {4, 3, 2, 1});
   EXPECT_EQ(runtime->RunSession(session, {in}, {out}), 0);
   EXPECT_EQ(bytesOf(out, 4), (Bytes{4, 3, 2, 1}));
-  EXPECT_EQ(control.journal()[0],
-            "CreateQuantizationInputTensor S1 bytes=4 index=0 backend=0 type=10 zero=128 "
-            "scale=0.5 data=null fd=-1 flag=0 -> T1");
+  EXPECT_EQ(
+      control.journal()[0],
+      std::string(ZNET::kCreateQuantizationInputTensorSymbol) +
+          " S1 bytes=4 index=0 backend=0 type=10 zero=128 scale=0.5 data=null fd=-1 flag=0 -> T1");
   runtime->ReleaseSession(session);
 }
 
@@ -418,7 +419,7 @@ TEST_F(StandinFixture, StagedInterpreterFailuresAndResetClearTheRecords) {
   runtime->ReleaseSession(session);
   runtime.reset();
   in.reset();
-  EXPECT_EQ(control.journal()[0], "CreateInterpreter -> null");
+  EXPECT_EQ(control.journal()[0], std::string(ZNET::kCreateInterpreterSymbol) + " -> null");
 
   control.failInterpreters(1);
   control.reset();
@@ -432,7 +433,8 @@ TEST_F(StandinFixture, StagedInterpreterFailuresAndResetClearTheRecords) {
   in = input(session, 1, 0);
   ASSERT_EQ(runtime->RunSession(session, {in}, {}), 0);
   EXPECT_EQ(hookCalls, 1);  // the hook is gone too
-  EXPECT_EQ(control.journal()[0], "CreateInterpreter -> I1");  // numbering starts again
+  // Numbering starts again.
+  EXPECT_EQ(control.journal()[0], std::string(ZNET::kCreateInterpreterSymbol) + " -> I1");
   runtime->ReleaseSession(session);
 }
 

@@ -11,6 +11,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using vrel_test::formatText;
 
 class ZnetLoadTest : public AdapterFixture {
  protected:
@@ -45,7 +46,7 @@ TEST_F(ZnetLoadTest, OpensTheLibraryByNameBindingEverySymbolAndClosesItOnce) {
     EXPECT_TRUE(loader.GetInitState());
     const auto opens = dltrace::callsOf("dlopen");
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].name, "libZNET.so");
+    EXPECT_EQ(opens[0].name, ZNET::kRuntimeLibraryName);
     EXPECT_EQ(opens[0].mode, RTLD_NOW);
     handle = opens[0].handle;
     EXPECT_TRUE(dltrace::callsOf("dlclose").empty());
@@ -53,11 +54,12 @@ TEST_F(ZnetLoadTest, OpensTheLibraryByNameBindingEverySymbolAndClosesItOnce) {
   const auto closes = dltrace::callsOf("dlclose");
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_EQ(closes[0].handle, handle);
-  EXPECT_EQ(logs.messages("[INFO]"), (Lines{"_filename :libZNET.so \n", "dlopen libZnet sucess \n"}));
-  EXPECT_TRUE(logs.messages("[ERROR]").empty());
+  const std::string opening = formatText(ZNET::kLoaderOpeningFormat, ZNET::kRuntimeLibraryName);
+  EXPECT_EQ(logs.messages(tesk::kLogLevelInfo), (Lines{opening, ZNET::kLoaderOpenedLine}));
+  EXPECT_TRUE(logs.messages(tesk::kLogLevelError).empty());
   ASSERT_FALSE(logs.lines().empty());
-  EXPECT_TRUE(LogLines::hasFormat(logs.lines()[0], "[INFO]", "ZNETLoad.cpp", "ZNETLoad",
-                                  "_filename :libZNET.so \n"))
+  EXPECT_TRUE(LogLines::hasFormat(logs.lines()[0], tesk::kLogLevelInfo, "ZNETLoad.cpp", "ZNETLoad",
+                                  opening))
       << logs.lines()[0];
 }
 
@@ -69,8 +71,10 @@ TEST_F(ZnetLoadTest, EveryCreateCallLooksItsEntryPointUpAndMakesItsOwnObject) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first.get(), second.get());
-  EXPECT_EQ(namesOf(dltrace::callsOf("dlsym")), (Lines{"CreateInterpreter", "CreateInterpreter"}));
-  EXPECT_EQ(control.journal(), (Lines{"CreateInterpreter -> I1", "CreateInterpreter -> I2"}));
+  EXPECT_EQ(namesOf(dltrace::callsOf("dlsym")),
+            (Lines{ZNET::kCreateInterpreterSymbol, ZNET::kCreateInterpreterSymbol}));
+  const std::string created = ZNET::kCreateInterpreterSymbol;
+  EXPECT_EQ(control.journal(), (Lines{created + " -> I1", created + " -> I2"}));
   EXPECT_EQ(control.liveInterpreters(), 2);
   first.reset();
   EXPECT_EQ(control.journal().back(), "DeleteInterpreter I1");
@@ -127,12 +131,13 @@ TEST_P(ZnetLoadTensors, ArgumentsReachTheEntryPointUnchanged) {
   closeSession();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZnetLoadTensors,
-                         ::testing::Values(TensorCall{"CreateInputTensor", false, false},
-                                           TensorCall{"CreateOutputTensor", false, true},
-                                           TensorCall{"CreateQuantizationInputTensor", true, false},
-                                           TensorCall{"CreateQuantizationOutputTensor", true, true}),
-                         [](const auto& info) { return std::string(info.param.entryPoint); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZnetLoadTensors,
+    ::testing::Values(TensorCall{ZNET::kCreateInputTensorSymbol, false, false},
+                      TensorCall{ZNET::kCreateOutputTensorSymbol, false, true},
+                      TensorCall{ZNET::kCreateQuantizationInputTensorSymbol, true, false},
+                      TensorCall{ZNET::kCreateQuantizationOutputTensorSymbol, true, true}),
+    [](const auto& info) { return std::string(info.param.entryPoint); });
 
 TEST_F(ZnetLoadTest, ANullObjectFromTheRuntimeIsHandedBackInsideAPointer) {
   ZNET::ZNETLoad loader;
@@ -144,7 +149,7 @@ TEST_F(ZnetLoadTest, ANullObjectFromTheRuntimeIsHandedBackInsideAPointer) {
                                                   ZNET::HALIDE_TYPE_UINT8, nullptr, -1, false);
   EXPECT_EQ(sessionless.get(), nullptr);
   EXPECT_EQ(sessionless.use_count(), 1);
-  EXPECT_TRUE(logs.messages("[ERROR]").empty());
+  EXPECT_TRUE(logs.messages(tesk::kLogLevelError).empty());
 }
 
 TEST_F(ZnetLoadTest, ObjectsReleasedBeforeTheLoaderLeaveNothingBehindWhenItCloses) {

@@ -3,7 +3,6 @@
 // init with its message and full release, the release order and the runs.
 #include <dlfcn.h>
 
-
 #include "AdapterFixture.h"
 #include "CallerBuffers.h"
 #include "common/znet/ZnetMIMO.h"
@@ -12,8 +11,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
+using vrel_test::formatText;
 
-constexpr char kUninitLine[] = "[DEBUG] Uninit the ZNET runtime.";
+const std::string kUninitLine = LogLines::shortened(tesk::kLogLevelDebug, ZNET::kRunnerUninitLine);
 
 class ZnetMimoTest : public AdapterFixture {
  protected:
@@ -43,31 +43,34 @@ TEST_F(ZnetMimoTest, InitBindsEveryTensorToTheCallersBuffer) {
 
   const auto opens = dltrace::callsOf("dlopen");
   ASSERT_EQ(opens.size(), 1u);
-  EXPECT_EQ(opens[0].name, "libZNET.so");
+  EXPECT_EQ(opens[0].name, ZNET::kRuntimeLibraryName);
   EXPECT_EQ(opens[0].mode, RTLD_LAZY);
   const auto lookups = dltrace::callsOf("dlsym");
-  EXPECT_EQ(namesOf(lookups),
-            (Lines{"CreateInterpreter", "CreateInputTensor", "CreateOutputTensor"}));
+  EXPECT_EQ(namesOf(lookups), (Lines{ZNET::kCreateInterpreterSymbol, ZNET::kCreateInputTensorSymbol,
+                                     ZNET::kCreateOutputTensorSymbol}));
   for (const auto& lookup : lookups) EXPECT_EQ(lookup.journalSize, 0u) << lookup.name;
 
   const std::string tensor = " backend=0 type=10 data=caller fd=-1 flag=0 -> T";
-  EXPECT_EQ(control.journal(),
-            (Lines{"CreateInterpreter -> I1",
-                   "CreateSession I1 path=" + path +
-                       " kind=1 options=[] settings=2,0,2,100,0 reserved=0 budget=2048 -> 0 S1",
-                   "GetSessionInputNumber S1 -> 0 count=2",
-                   "GetSessionInputSize S1 index=0 -> 0 bytes=6",
-                   "CreateInputTensor S1 bytes=6 index=0" + tensor + "1",
-                   "GetSessionInputSize S1 index=1 -> 0 bytes=3",
-                   "CreateInputTensor S1 bytes=3 index=1" + tensor + "2",
-                   "GetSessionOutputNumber S1 -> 0 count=2",
-                   "GetSessionOutputSize S1 index=0 -> 0 bytes=6",
-                   "CreateOutputTensor S1 bytes=6 index=0" + tensor + "3",
-                   "GetSessionOutputSize S1 index=1 -> 0 bytes=2",
-                   "CreateOutputTensor S1 bytes=2 index=1" + tensor + "4"}));
-  EXPECT_EQ(logs.messages("[INFO]"), (Lines{"mOutputTensorByteSize 6", "mOutputTensorByteSize 2",
-                                            "modInputs.size=2, modOutputs.size=2"}));
-  EXPECT_TRUE(logs.messages("[ERROR]").empty());
+  const std::string input = ZNET::kCreateInputTensorSymbol;
+  const std::string output = ZNET::kCreateOutputTensorSymbol;
+  EXPECT_EQ(
+      control.journal(),
+      (Lines{std::string(ZNET::kCreateInterpreterSymbol) + " -> I1",
+             "CreateSession I1 path=" + path +
+                 " kind=1 options=[] settings=2,0,2,100,0 reserved=0 budget=2048 -> 0 S1",
+             "GetSessionInputNumber S1 -> 0 count=2", "GetSessionInputSize S1 index=0 -> 0 bytes=6",
+             input + " S1 bytes=6 index=0" + tensor + "1",
+             "GetSessionInputSize S1 index=1 -> 0 bytes=3",
+             input + " S1 bytes=3 index=1" + tensor + "2", "GetSessionOutputNumber S1 -> 0 count=2",
+             "GetSessionOutputSize S1 index=0 -> 0 bytes=6",
+             output + " S1 bytes=6 index=0" + tensor + "3",
+             "GetSessionOutputSize S1 index=1 -> 0 bytes=2",
+             output + " S1 bytes=2 index=1" + tensor + "4"}));
+  EXPECT_EQ(logs.messages(tesk::kLogLevelInfo),
+            (Lines{formatText(ZNET::kRunnerOutputSizeFormat, size_t{6}),
+                   formatText(ZNET::kRunnerOutputSizeFormat, size_t{2}),
+                   formatText(ZNET::kRunnerBoundFormat, 2, 2)}));
+  EXPECT_TRUE(logs.messages(tesk::kLogLevelError).empty());
 
   inputs[0] = {1, 2, 3, 4, 5, 250};
   ASSERT_EQ(runner.execute(), 0);
@@ -102,8 +105,8 @@ TEST_F(ZnetMimoTest, UninitReleasesSessionInterpreterTensorsThenTheLibrary) {
   EXPECT_EQ(calls[0].handle, handle);
   EXPECT_EQ(calls[0].liveObjects, 0);
   EXPECT_EQ(logs.sequence(), (Lines{kUninitLine}));
-  EXPECT_TRUE(LogLines::hasFormat(logs.lines().at(0), "[DEBUG]", "ZnetMIMO.cpp", "uninit",
-                                  "Uninit the ZNET runtime."))
+  EXPECT_TRUE(LogLines::hasFormat(logs.lines().at(0), tesk::kLogLevelDebug, "ZnetMIMO.cpp",
+                                  "uninit", ZNET::kRunnerUninitLine))
       << logs.lines().at(0);
 
   // A second uninit, like one on a runner never loaded, only logs.
@@ -138,7 +141,8 @@ TEST_F(ZnetMimoTest, InputSizesGoToStandardOutputEvenWithTheLogMaskAtZero) {
   const int result = runner.init(path.c_str(), inputs.list(), outputs.list());
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(printed, "mInputTensorByteSize 6\nmInputTensorByteSize 3\n");
+  EXPECT_EQ(printed, formatText(ZNET::kRunnerInputSizeStdoutFormat, size_t{6}) +
+                         formatText(ZNET::kRunnerInputSizeStdoutFormat, size_t{3}));
   EXPECT_TRUE(silent.lines().empty());
   runner.uninit();
 }
@@ -151,7 +155,7 @@ struct InitFailure {
   std::vector<size_t> inputCapacities;
   std::vector<size_t> outputCapacities;
   int interpreterFailures;
-  const char* message;  // the ERROR line; nullptr: none
+  std::string message;  // the ERROR line's message; empty: none
 };
 
 class ZnetMimoInitFailures : public ZnetMimoTest,
@@ -169,12 +173,13 @@ TEST_P(ZnetMimoInitFailures, ReleasesEverythingAndReportsTheFailure) {
   EXPECT_EQ(runner.init(path.c_str(), inputs.list(), outputs.list()), -1);
 
   Lines expectedTail{kUninitLine};
-  if (c.message != nullptr) expectedTail.push_back(std::string("[ERROR] ") + c.message);
+  if (!c.message.empty())
+    expectedTail.push_back(LogLines::shortened(tesk::kLogLevelError, c.message));
   const Lines sequence = logs.sequence();
   ASSERT_GE(sequence.size(), expectedTail.size());
   EXPECT_EQ(Lines(sequence.end() - static_cast<long>(expectedTail.size()), sequence.end()),
             expectedTail);
-  EXPECT_EQ(logs.messages("[ERROR]").size(), c.message != nullptr ? 1u : 0u);
+  EXPECT_EQ(logs.messages(tesk::kLogLevelError).size(), c.message.empty() ? 0u : 1u);
   EXPECT_EQ(control.liveObjects(), 0);
   const auto closes = dltrace::callsOf("dlclose");
   ASSERT_EQ(closes.size(), 1u);
@@ -191,18 +196,43 @@ TEST_P(ZnetMimoInitFailures, ReleasesEverythingAndReportsTheFailure) {
 }
 
 const InitFailure kInitFailures[] = {
-    {"InterpreterNull", "", {6}, {4, 2}, 1, nullptr},
-    {"SessionRefused", "fail session 7", {6}, {4, 2}, 0, "CreateSession failed"},
-    {"ModelMissing", nullptr, {6}, {4, 2}, 0, "CreateSession failed"},
-    {"NoSessionHandle", "fail null-session", {6}, {4, 2}, 0, nullptr},
-    {"InputSizeFails", "fail input-size 0 5", {6}, {4, 2}, 0, "GetSessionInputSize failed"},
-    {"InputTensorNull", "fail input-tensor 0", {6}, {4, 2}, 0, "Allocate input tensor failed"},
-    {"OutputSizeFails", "fail output-size 1 5", {6}, {4, 2}, 0, "GetSessionOutputSize failed"},
-    {"OutputTensorNull", "fail output-tensor 1", {6}, {4, 2}, 0, "Allocate Output tensor failed"},
-    {"MoreInputsThanBuffers", "", {}, {4, 2}, 0, "model has 1 inputs, only 0 buffers given"},
-    {"MoreOutputsThanBuffers", "", {6}, {4}, 0, "model has 2 outputs, only 1 buffers given"},
-    {"InputLargerThanBuffer", "", {5}, {4, 2}, 0, "input 0 needs 6 bytes, its buffer holds 5"},
-    {"OutputLargerThanBuffer", "", {6}, {4, 1}, 0, "output 1 needs 2 bytes, its buffer holds 1"},
+    {"InterpreterNull", "", {6}, {4, 2}, 1, ""},
+    {"SessionRefused", "fail session 7", {6}, {4, 2}, 0, ZNET::kRunnerSessionFailedLine},
+    {"ModelMissing", nullptr, {6}, {4, 2}, 0, ZNET::kRunnerSessionFailedLine},
+    {"NoSessionHandle", "fail null-session", {6}, {4, 2}, 0, ""},
+    {"InputSizeFails", "fail input-size 0 5", {6}, {4, 2}, 0, ZNET::kRunnerInputSizeFailedLine},
+    {"InputTensorNull", "fail input-tensor 0", {6}, {4, 2}, 0, ZNET::kRunnerInputTensorFailedLine},
+    {"OutputSizeFails", "fail output-size 1 5", {6}, {4, 2}, 0, ZNET::kRunnerOutputSizeFailedLine},
+    {"OutputTensorNull",
+     "fail output-tensor 1",
+     {6},
+     {4, 2},
+     0,
+     ZNET::kRunnerOutputTensorFailedLine},
+    {"MoreInputsThanBuffers",
+     "",
+     {},
+     {4, 2},
+     0,
+     formatText(ZNET::kRunnerTooManyInputsFormat, size_t{1}, size_t{0})},
+    {"MoreOutputsThanBuffers",
+     "",
+     {6},
+     {4},
+     0,
+     formatText(ZNET::kRunnerTooManyOutputsFormat, size_t{2}, size_t{1})},
+    {"InputLargerThanBuffer",
+     "",
+     {5},
+     {4, 2},
+     0,
+     formatText(ZNET::kRunnerInputTooLargeFormat, size_t{0}, size_t{6}, size_t{5})},
+    {"OutputLargerThanBuffer",
+     "",
+     {6},
+     {4, 1},
+     0,
+     formatText(ZNET::kRunnerOutputTooLargeFormat, size_t{1}, size_t{2}, size_t{1})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ZnetMimoInitFailures, ::testing::ValuesIn(kInitFailures),
@@ -217,7 +247,8 @@ TEST_F(ZnetMimoTest, AnUnansweredCountQueryCountsAsNoTensors) {
     ASSERT_EQ(runner.init(model(base + "fail output-number 4\n").c_str(), inputs.list(),
                           outputs.list()),
               0);
-    EXPECT_EQ(logs.messages("[INFO]").back(), "modInputs.size=1, modOutputs.size=0");
+    EXPECT_EQ(logs.messages(tesk::kLogLevelInfo).back(),
+              formatText(ZNET::kRunnerBoundFormat, 1, 0));
   }
   logs.clear();
   {
@@ -225,7 +256,8 @@ TEST_F(ZnetMimoTest, AnUnansweredCountQueryCountsAsNoTensors) {
     ASSERT_EQ(runner.init(model(base + "fail input-number 4\n").c_str(), inputs.list(),
                           outputs.list()),
               0);
-    EXPECT_EQ(logs.messages("[INFO]").back(), "modInputs.size=0, modOutputs.size=2");
+    EXPECT_EQ(logs.messages(tesk::kLogLevelInfo).back(),
+              formatText(ZNET::kRunnerBoundFormat, 0, 2));
     EXPECT_EQ(runner.execute(), -1);  // the runtime refuses a run without the model's input
   }
 }
@@ -235,7 +267,8 @@ TEST_F(ZnetMimoTest, AModelWithoutOutputsLoadsAndRuns) {
   CallerBuffers outputs({});
   ZnetMIMO runner;
   ASSERT_EQ(runner.init(model("input 0 6\n").c_str(), inputs.list(), outputs.list()), 0);
-  EXPECT_EQ(logs.messages("[INFO]"), (Lines{"modInputs.size=1, modOutputs.size=0"}));
+  EXPECT_EQ(logs.messages(tesk::kLogLevelInfo),
+            (Lines{formatText(ZNET::kRunnerBoundFormat, 1, 0)}));
   EXPECT_EQ(runner.execute(), 0);
   runner.uninit();
 }
@@ -250,7 +283,7 @@ TEST_F(ZnetMimoTest, ExecuteReportsAFailedRunWithoutALogLine) {
   EXPECT_EQ(runner.execute(), 0);
   EXPECT_EQ(runner.execute(), -1);
   EXPECT_EQ(runner.execute(), -1);
-  EXPECT_TRUE(logs.messages("[ERROR]").empty());
+  EXPECT_TRUE(logs.messages(tesk::kLogLevelError).empty());
   runner.uninit();
 }
 
@@ -264,8 +297,9 @@ TEST_F(ZnetMimoTest, ExecuteWithoutALoadedModelIsRefused) {
                         outputs.list()),
             -1);
   EXPECT_EQ(failed.execute(), -1);
-  EXPECT_EQ(logs.messages("[ERROR]"),
-            (Lines{"no model loaded", "CreateSession failed", "no model loaded"}));
+  EXPECT_EQ(logs.messages(tesk::kLogLevelError),
+            (Lines{ZNET::kRunnerNotLoadedLine, ZNET::kRunnerSessionFailedLine,
+                   ZNET::kRunnerNotLoadedLine}));
 }
 
 }  // namespace

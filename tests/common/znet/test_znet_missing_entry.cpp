@@ -10,6 +10,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using vrel_test::formatText;
 
 const std::string kMissing = ZNET_MISSING_ENTRY;
 
@@ -30,10 +31,14 @@ TEST_F(MissingEntryTest, RunnerNamesTheMissingEntryPointAfterLookingAllUp) {
   const std::string path = model("input 0 6\noutput 0 6 copy 0\n");
   EXPECT_EQ(runner.init(path.c_str(), inputs.list(), outputs.list()), -1);
   EXPECT_EQ(namesOf(dltrace::callsOf("dlsym")),
-            (Lines{"CreateInterpreter", "CreateInputTensor", "CreateOutputTensor"}));
+            (Lines{ZNET::kCreateInterpreterSymbol, ZNET::kCreateInputTensorSymbol,
+                   ZNET::kCreateOutputTensorSymbol}));
   EXPECT_TRUE(control.journal().empty());  // nothing was called
-  EXPECT_EQ(logs.sequence(), (Lines{"[DEBUG] Uninit the ZNET runtime.",
-                                    "[ERROR] Failed to read sym " + kMissing + "\n"}));
+  EXPECT_EQ(
+      logs.sequence(),
+      (Lines{LogLines::shortened(tesk::kLogLevelDebug, ZNET::kRunnerUninitLine),
+             LogLines::shortened(tesk::kLogLevelError,
+                                 formatText(ZNET::kRunnerEntryMissingFormat, kMissing.c_str()))}));
   const auto closes = dltrace::callsOf("dlclose");
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_EQ(closes[0].handle, dltrace::callsOf("dlopen").at(0).handle);
@@ -49,12 +54,12 @@ TEST_F(MissingEntryTest, LoaderGivesAnEmptyResultForTheMissingEntryPointOnly) {
   auto interpreter = loader.CreateInterpreterBase();
   auto in = loader.CreateInputTensorBase(nullptr, 4, 0, backend, type, nullptr, -1, false);
   auto out = loader.CreateOutputTensorBase(nullptr, 4, 0, backend, type, nullptr, -1, false);
-  EXPECT_EQ(interpreter.use_count(), kMissing == "CreateInterpreter" ? 0 : 1);
-  EXPECT_EQ(in.use_count(), kMissing == "CreateInputTensor" ? 0 : 1);
-  EXPECT_EQ(out.use_count(), kMissing == "CreateOutputTensor" ? 0 : 1);
+  EXPECT_EQ(interpreter.use_count(), kMissing == ZNET::kCreateInterpreterSymbol ? 0 : 1);
+  EXPECT_EQ(in.use_count(), kMissing == ZNET::kCreateInputTensorSymbol ? 0 : 1);
+  EXPECT_EQ(out.use_count(), kMissing == ZNET::kCreateOutputTensorSymbol ? 0 : 1);
   EXPECT_EQ(in.get(), nullptr);
   EXPECT_EQ(out.get(), nullptr);
-  EXPECT_TRUE(logs.messages("[ERROR]").empty());
+  EXPECT_TRUE(logs.messages(tesk::kLogLevelError).empty());
   interpreter.reset();
 }
 

@@ -11,14 +11,17 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using vrel_test::formatText;
 
-constexpr char kMissingLibraryText[] = "libZNET.so: cannot open shared object file";
+// The start of the loader's error text for the runtime that is not there.
+const std::string kMissingLibraryText =
+    std::string(ZNET::kRuntimeLibraryName) + ": cannot open shared object file";
 
 class NoRuntimeTest : public AdapterFixture {
  protected:
   void SetUp() override {
     AdapterFixture::SetUp();
-    ASSERT_FALSE(control.loaded()) << "a libZNET.so is on the search path";
+    ASSERT_FALSE(control.loaded()) << "a " << ZNET::kRuntimeLibraryName << " is on the search path";
   }
 };
 
@@ -26,12 +29,15 @@ TEST_F(NoRuntimeTest, LoaderStaysClosedAndEveryCreateCallGivesAnEmptyResult) {
   {
     ZNET::ZNETLoad loader;
     EXPECT_FALSE(loader.GetInitState());
-    const Lines errors = logs.messages("[ERROR]");
+    const Lines errors = logs.messages(tesk::kLogLevelError);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("hDllLib is nullptr! no dlopen libZNET.so\n  ", 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(kMissingLibraryText), std::string::npos) << errors[0];
-    EXPECT_EQ(errors[0].back(), '\n');
-    EXPECT_EQ(logs.messages("[INFO]"), (Lines{"_filename :libZNET.so \n"}));
+    std::vector<std::string> fields;
+    ASSERT_TRUE(vrel_test::readFields(errors[0], ZNET::kLoaderOpenFailedFormat, &fields))
+        << errors[0];
+    EXPECT_EQ(fields[0], ZNET::kRuntimeLibraryName);
+    EXPECT_NE(fields[1].find(kMissingLibraryText), std::string::npos) << errors[0];
+    EXPECT_EQ(logs.messages(tesk::kLogLevelInfo),
+              (Lines{formatText(ZNET::kLoaderOpeningFormat, ZNET::kRuntimeLibraryName)}));
     const auto opens = dltrace::callsOf("dlopen");
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].mode, RTLD_NOW);
@@ -57,7 +63,8 @@ TEST_F(NoRuntimeTest, LoaderStaysClosedAndEveryCreateCallGivesAnEmptyResult) {
                   .use_count(),
               0);
     EXPECT_TRUE(dltrace::callsOf("dlsym").empty());
-    EXPECT_EQ(logs.messages("[ERROR]"), (Lines{"hDllLib is nullptr! no dlopen libZNET.so \n"}));
+    EXPECT_EQ(logs.messages(tesk::kLogLevelError),
+              (Lines{formatText(ZNET::kLoaderClosedFormat, ZNET::kRuntimeLibraryName)}));
     logs.clear();
   }
   EXPECT_TRUE(dltrace::callsOf("dlclose").empty());
@@ -73,9 +80,15 @@ TEST_F(NoRuntimeTest, RunnerInitFailsWithTheLoadersTextAndHoldsNothing) {
             -1);
   const Lines sequence = logs.sequence();
   ASSERT_EQ(sequence.size(), 2u);
-  EXPECT_EQ(sequence[0], "[DEBUG] Uninit the ZNET runtime.");
-  EXPECT_EQ(sequence[1].rfind("[ERROR] Failed to read the libZNET.so, ", 0), 0u) << sequence[1];
-  EXPECT_NE(sequence[1].find(kMissingLibraryText), std::string::npos) << sequence[1];
+  EXPECT_EQ(sequence[0], LogLines::shortened(tesk::kLogLevelDebug, ZNET::kRunnerUninitLine));
+  const Lines errors = logs.messages(tesk::kLogLevelError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(sequence[1], LogLines::shortened(tesk::kLogLevelError, errors[0]));
+  std::vector<std::string> fields;
+  ASSERT_TRUE(vrel_test::readFields(errors[0], ZNET::kRunnerOpenFailedFormat, &fields))
+      << errors[0];
+  EXPECT_EQ(fields[0], ZNET::kRuntimeLibraryName);
+  EXPECT_NE(fields[1].find(kMissingLibraryText), std::string::npos) << errors[0];
   const auto opens = dltrace::callsOf("dlopen");
   ASSERT_EQ(opens.size(), 1u);
   EXPECT_EQ(opens[0].mode, RTLD_LAZY);

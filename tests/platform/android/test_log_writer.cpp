@@ -2,6 +2,7 @@
 // capture hook.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,16 @@
 #include "android_standin.h"
 
 namespace {
+
+// A tag as the library would pass it.
+constexpr const char kTag[] = "VRELFace";
+
+// The stand-in's stderr line for one call.
+std::string stderrLine(int priority, const char* tag, const char* text) {
+  char line[256];
+  std::snprintf(line, sizeof(line), vrel::standin::kLogLineFormat, priority, tag, text);
+  return line;
+}
 
 struct Entry {
   int priority;
@@ -35,43 +46,44 @@ class LogWriterTest : public testing::Test {
 
 TEST_F(LogWriterTest, WritesPriorityTagAndTextToStderrAndHook) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(__android_log_write(ANDROID_LOG_ERROR, "VRELFace", "first line"), 1);
+  EXPECT_EQ(__android_log_write(ANDROID_LOG_ERROR, kTag, "first line"), 1);
   EXPECT_EQ(__android_log_write(ANDROID_LOG_VERBOSE, "Other", "second"), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "6 VRELFace: first line\n2 Other: second\n");
-  EXPECT_EQ(entries, (std::vector<Entry>{{6, "VRELFace", "first line"}, {2, "Other", "second"}}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            stderrLine(6, kTag, "first line") + stderrLine(2, "Other", "second"));
+  EXPECT_EQ(entries, (std::vector<Entry>{{6, kTag, "first line"}, {2, "Other", "second"}}));
 }
 
 TEST_F(LogWriterTest, QuietKeepsStderrClearButStillCaptures) {
   vrel::standin::setLogQuiet(true);
   testing::internal::CaptureStderr();
-  __android_log_write(ANDROID_LOG_INFO, "VRELFace", "hidden");
+  __android_log_write(ANDROID_LOG_INFO, kTag, "hidden");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(entries, (std::vector<Entry>{{4, "VRELFace", "hidden"}}));
+  EXPECT_EQ(entries, (std::vector<Entry>{{4, kTag, "hidden"}}));
 
   vrel::standin::setLogQuiet(false);
   testing::internal::CaptureStderr();
-  __android_log_write(ANDROID_LOG_INFO, "VRELFace", "shown");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "4 VRELFace: shown\n");
+  __android_log_write(ANDROID_LOG_INFO, kTag, "shown");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), stderrLine(4, kTag, "shown"));
 }
 
 TEST_F(LogWriterTest, NullTagAndTextBecomeEmpty) {
   testing::internal::CaptureStderr();
   __android_log_write(ANDROID_LOG_WARN, nullptr, nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "5 : \n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), stderrLine(5, "", ""));
   EXPECT_EQ(entries, (std::vector<Entry>{{5, "", ""}}));
 }
 
 TEST_F(LogWriterTest, EmptyCaptureRemovesTheHook) {
   vrel::standin::setLogCapture({});
   vrel::standin::setLogQuiet(true);
-  __android_log_write(ANDROID_LOG_ERROR, "VRELFace", "unseen");
+  __android_log_write(ANDROID_LOG_ERROR, kTag, "unseen");
   EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(LogWriterTest, LongTextArrivesWhole) {
   const std::string text(5000, 'q');
   vrel::standin::setLogQuiet(true);
-  __android_log_write(ANDROID_LOG_DEBUG, "VRELFace", text.c_str());
+  __android_log_write(ANDROID_LOG_DEBUG, kTag, text.c_str());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].text, text);
 }
