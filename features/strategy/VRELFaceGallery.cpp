@@ -1,0 +1,125 @@
+// The handle's life cycle: construction, init of the loader and the three
+// networks, and the release of everything it holds.
+#include "features/strategy/VRELFaceGallery.h"
+
+#include "LogPrintf.h"
+#include "SdkStatus.h"
+#include "common/utils/TracedObjects.h"
+#include "common/znet/ZNETLoad.h"
+#include "features/GalleryTexts.h"
+#include "features/blurdetect/BlurDetect.h"
+#include "features/faceseg/FaceSeg.h"
+#include "features/gfpgan/GFPGAN.h"
+#include "features/strategy/ResultsOwner.h"
+
+namespace {
+
+void emptyList(sFaceInfo& list) {
+  list.faceNum = 0;
+  list.orientation = 0;
+  list.iso = 0;
+}
+
+void clearFaceBuffers(sFaceInfo& list) {
+  for (sSingleFaceInfo& face : list.faces) {
+    face.landmarks = nullptr;
+    face.landmarksCopy = nullptr;
+    face.occlusionFlags = nullptr;
+  }
+}
+
+void releaseFaceBuffers(sFaceInfo& list) {
+  for (int i = 0; i < list.faceNum && i < kMaxFaceNum; ++i) {
+    sSingleFaceInfo& face = list.faces[i];
+    vrel::freeTraced(face.landmarks, VREL_TRACE_SITE);
+    vrel::freeTraced(face.landmarksCopy, VREL_TRACE_SITE);
+    vrel::freeTraced(face.occlusionFlags, VREL_TRACE_SITE);
+  }
+  emptyList(list);
+}
+
+}  // namespace
+
+VRELFaceGallery::VRELFaceGallery()
+    : znetLoad(nullptr), mBlurDetect(nullptr), mGFPGAN(nullptr), mFaceSeg(nullptr),
+      mSpare(nullptr) {
+  emptyList(mFaceInfo);
+  emptyList(mSubFaceInfo);
+}
+
+VRELFaceGallery::~VRELFaceGallery() { releaseMemory(); }
+
+const char* VRELFaceGallery::getVersion() { return kVrelFaceVersion; }
+
+int VRELFaceGallery::init() {
+  if (znetLoad != nullptr || mBlurDetect != nullptr || mGFPGAN != nullptr ||
+      mFaceSeg != nullptr) {
+    releaseMemory();
+  }
+  znetLoad = new ZNET::ZNETLoad();
+  if (!znetLoad->GetInitState()) {
+    TESK_LOGE(vrel::kLoaderMissing);
+    return SDK_INIT_ERROR;
+  }
+  TESK_LOGI(vrel::kVersionFormat, kVrelFaceVersion);
+
+  emptyList(mFaceInfo);
+  emptyList(mSubFaceInfo);
+  clearFaceBuffers(mFaceInfo);
+  clearFaceBuffers(mSubFaceInfo);
+
+  mBlurDetect = new BlurDetect();
+  vrel::registerTraced(mBlurDetect, VREL_TRACE_SITE);
+  int status = mBlurDetect->init(znetLoad);
+  if (status != SDK_SUCCESS) {
+    TESK_LOGE(vrel::kBlurDetectInitFailedFormat, statusToStringSafe(status));
+    releaseMemory();
+    return SDK_INIT_ERROR;
+  }
+
+  mFaceSeg = new FaceSeg();
+  vrel::registerTraced(mFaceSeg, VREL_TRACE_SITE);
+  status = mFaceSeg->init(znetLoad);
+  if (status != SDK_SUCCESS) {
+    TESK_LOGE(vrel::kFaceSegInitFailedFormat, statusToStringSafe(status));
+    releaseMemory();
+    return SDK_INIT_ERROR;
+  }
+
+  mGFPGAN = new GFPGAN();
+  vrel::registerTraced(mGFPGAN, VREL_TRACE_SITE);
+  status = mGFPGAN->init();
+  if (status != SDK_SUCCESS) {
+    TESK_LOGE(vrel::kGfpganInitFailedFormat, statusToStringSafe(status));
+    releaseMemory();
+    return SDK_INIT_ERROR;
+  }
+  return SDK_SUCCESS;
+}
+
+void VRELFaceGallery::releaseMemory() {
+  // The current results record may belong to another handle's photograph; a
+  // handle releases only one it made itself.
+  if (vrel::resultsOwnedBy(this)) releaseGalleryOutParam(gl_outGalleryParam);
+  TESK_LOGI(vrel::kReleasedGalleryParam);
+  releaseFaceInfoMemory();
+  TESK_LOGI(vrel::kReleasedFaceInfo);
+
+  if (mBlurDetect != nullptr) mBlurDetect->uninit();
+  vrel::deleteTraced(mBlurDetect, VREL_TRACE_SITE);
+  if (mFaceSeg != nullptr) mFaceSeg->uninit();
+  vrel::deleteTraced(mFaceSeg, VREL_TRACE_SITE);
+  if (mGFPGAN != nullptr) mGFPGAN->uninit();
+  vrel::deleteTraced(mGFPGAN, VREL_TRACE_SITE);
+  // Every runtime object is gone now; the loader closes the runtime.
+  delete znetLoad;
+  znetLoad = nullptr;
+  vrel::freeTraced(mSpare, VREL_TRACE_SITE);
+}
+
+void VRELFaceGallery::uninit() { releaseMemory(); }
+
+void VRELFaceGallery::releaseFaceInfoMemory() {
+  releaseFaceBuffers(mFaceInfo);
+  releaseFaceBuffers(mSubFaceInfo);
+}
