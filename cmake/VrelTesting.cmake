@@ -37,3 +37,20 @@ function(vrel_add_opencv_gtest name)
                  TIMEOUT ${ARG_TIMEOUT})
   target_include_directories(${name} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
 endfunction()
+
+# vrel_add_runtime_gtest(<name> RUNTIME_DIR <folder> [RUNTIME <target>]
+#                        SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>])
+#
+# A test of code that opens the network runtime libZNET.so by its bare name:
+# the process gets <folder> as its library search path (the stand-in runtime's
+# folder, or one without any runtime) and the test's own folder as an include
+# path; <target> is built first.
+function(vrel_add_runtime_gtest name)
+  cmake_parse_arguments(ARG "" "RUNTIME_DIR;RUNTIME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  vrel_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS}
+                 ENV "LD_LIBRARY_PATH=${ARG_RUNTIME_DIR}" TIMEOUT ${ARG_TIMEOUT})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_RUNTIME)
+    add_dependencies(${name} ${ARG_RUNTIME})
+  endif()
+endfunction()

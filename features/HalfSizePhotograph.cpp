@@ -1,6 +1,7 @@
 #include "features/HalfSizePhotograph.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "SdkStatus.h"
@@ -57,6 +58,7 @@ int prepareHalfSizePhotograph(const Image* photograph, sFaceVRELGalleryInParam* 
   *half = nullptr;
   auto* copy = static_cast<Image*>(tesk::Native::malloc(sizeof(Image), VREL_TRACE_SITE));
   if (copy == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
+  std::memset(copy, 0, sizeof(*copy));  // planes the layout does not use read as empty
   const ImagePlane& p0 = photograph->plane[0];
   const int w = halveSize(photograph->width), h = halveSize(photograph->height);
   const int stride = halveSize(p0.stride), scanline = halveSize(p0.scanline);

@@ -2,7 +2,7 @@
 // points, angles and the photograph's size; until they are in place a face's
 // boxes are left empty (zero), which no later stage accepts.
 
-#include "common/utils/VrelFaceUtil.h"
+#include "common/utils/BoxAdjustment.h"
 
 void adjust_box(sFaceVRELFaceRect* /*faceRect*/, sFaceVRELFaceRect* cropBox,
                 sFaceVRELFaceRect* pasteBox, int /*orientation*/, int* /*pointsX*/,

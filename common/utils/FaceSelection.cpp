@@ -3,7 +3,7 @@
 // faces they keep. Until those rules are in place no face is kept, so stage
 // one hands stage two an empty list.
 #include "common/utils/GalleryHostRecords.h"
-#include "common/utils/VrelFaceUtil.h"
+#include "common/utils/FaceSelection.h"
 
 namespace {
 

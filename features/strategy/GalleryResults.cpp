@@ -4,22 +4,7 @@
 #include <cstring>
 
 #include "common/utils/TracedObjects.h"
-#include "features/strategy/ResultsOwner.h"
 #include "features/strategy/VRELFaceGallery.h"
-
-namespace {
-
-const VRELFaceGallery* sResultsOwner = nullptr;
-
-}  // namespace
-
-namespace vrel {
-
-void setResultsOwner(const VRELFaceGallery* handle) { sResultsOwner = handle; }
-
-bool resultsOwnedBy(const VRELFaceGallery* handle) { return sResultsOwner == handle; }
-
-}  // namespace vrel
 
 void initGalleryParam(sFaceVRELGalleryParam* param, int faceNum) {
   if (param == nullptr) return;
@@ -75,7 +60,6 @@ void releaseGalleryOutParam(sFaceVRELGalleryOutParam* record) {
   }
   tesk::Native::free(record, VREL_TRACE_SITE);
   gl_outGalleryParam = nullptr;
-  vrel::setResultsOwner(nullptr);
 }
 
 void releaseGalleryParam(sFaceVRELGalleryParam* param) {

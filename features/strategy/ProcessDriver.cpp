@@ -10,7 +10,6 @@
 #include "common/utils/VrelFaceUtil.h"
 #include "features/GalleryTexts.h"
 #include "features/blurdetect/BlurDetect.h"
-#include "features/strategy/ResultsOwner.h"
 #include "features/strategy/VRELFaceGallery.h"
 
 namespace {
@@ -64,7 +63,6 @@ int VRELFaceGallery::processGallery(Image* photograph, void* paramPointer) {
   if (in->faceNum < 1 || in->faces == nullptr) {
     gl_processState.store(SDK_SUCCESS, std::memory_order_relaxed);
     initGalleryParam(param, 0);
-    vrel::setResultsOwner(param->outParam != nullptr ? this : nullptr);
     TESK_LOGI(vrel::kNoFaceFormat, in->faceNum, static_cast<void*>(in->faces));
     return SDK_SUCCESS;
   }
@@ -144,7 +142,6 @@ int VRELFaceGallery::runStageOne(Image* photograph, sFaceVRELGalleryParam* param
     releaseFaceInfoMemory();
     return SDK_MEMORY_ALLOCATE_ERR;
   }
-  vrel::setResultsOwner(this);
   // A fresh record holds no patch yet: restoring starts at its first face.
   in->processedFaceNum = 0;
   in->allFaceProcessed = 0;

@@ -10,7 +10,6 @@
 #include "features/blurdetect/BlurDetect.h"
 #include "features/faceseg/FaceSeg.h"
 #include "features/gfpgan/GFPGAN.h"
-#include "features/strategy/ResultsOwner.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void releaseFaceBuffers(sFaceInfo& list) {
 
 VRELFaceGallery::VRELFaceGallery()
     : znetLoad(nullptr), mBlurDetect(nullptr), mGFPGAN(nullptr), mFaceSeg(nullptr),
-      mSpare(nullptr) {
+      mSpare(nullptr), mInitialised(false) {
   emptyList(mFaceInfo);
   emptyList(mSubFaceInfo);
 }
@@ -56,6 +55,7 @@ int VRELFaceGallery::init() {
       mFaceSeg != nullptr) {
     releaseMemory();
   }
+  mInitialised = false;
   znetLoad = new ZNET::ZNETLoad();
   if (!znetLoad->GetInitState()) {
     TESK_LOGE(vrel::kLoaderMissing);
@@ -94,13 +94,14 @@ int VRELFaceGallery::init() {
     releaseMemory();
     return SDK_INIT_ERROR;
   }
+  mInitialised = true;
   return SDK_SUCCESS;
 }
 
 void VRELFaceGallery::releaseMemory() {
-  // The current results record may belong to another handle's photograph; a
-  // handle releases only one it made itself.
-  if (vrel::resultsOwnedBy(this)) releaseGalleryOutParam(gl_outGalleryParam);
+  // A handle whose init did not complete has processed nothing: the current
+  // results record, if any, belongs to another handle's photograph.
+  if (mInitialised) releaseGalleryOutParam(gl_outGalleryParam);
   TESK_LOGI(vrel::kReleasedGalleryParam);
   releaseFaceInfoMemory();
   TESK_LOGI(vrel::kReleasedFaceInfo);

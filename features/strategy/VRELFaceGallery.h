@@ -115,6 +115,7 @@ class VRELFaceGallery {
   sFaceInfo mFaceInfo;
   sFaceInfo mSubFaceInfo;
   int8_t* mSpare;
+  bool mInitialised;  // init completed; until then the handle owns no results
 };
 
 // The processing record's work buffers (element 0).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "NetworkFixture.h"
+#include "features/support/StandinModels.h"
 #include "SdkStatus.h"
 #include "common/utils/FaceList.h"
 #include "features/blurdetect/BlurDetect.h"
@@ -17,12 +18,7 @@ using vrel_test::formatText;
 namespace texts = vrel::blurdetect;
 
 // The four outputs the grading reads: blur classes, motion, lossy classes, noise.
-constexpr char kBlurModel[] =
-    "input 0 262144\n"
-    "output 0 9 pattern 0\n"
-    "output 1 1 pattern 0\n"
-    "output 2 5 pattern 0\n"
-    "output 3 1 pattern 0\n";
+const char* const kBlurModel = vrel_test::kBlurModel.body;
 
 const std::string kPath = devicePath(vrel::models::kBlurDetectModelFile);
 

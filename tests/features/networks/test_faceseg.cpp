@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "NetworkFixture.h"
+#include "features/support/StandinModels.h"
 #include "SdkStatus.h"
 #include "features/faceseg/FaceSeg.h"
 #include "features/faceseg/FaceSegTexts.h"
@@ -14,9 +15,7 @@ using namespace networks_test;
 using vrel_test::formatText;
 namespace texts = vrel::faceseg;
 
-constexpr char kSegModel[] =
-    "input 0 196608\n"
-    "output 0 65536 pattern 0\n";
+const char* const kSegModel = vrel_test::kSegmentModel.body;
 
 const std::string kPath = devicePath(vrel::models::kFaceSegModelFile);
 

@@ -5,6 +5,7 @@
 
 #include "ALGOGalloc.h"
 #include "NetworkFixture.h"
+#include "features/support/StandinModels.h"
 #include "SdkStatus.h"
 #include "common/znet/ZnetTexts.h"
 #include "features/gfpgan/GFPGAN.h"
@@ -19,7 +20,7 @@ namespace texts = vrel::gfpgan;
 constexpr unsigned long kFaceBytes = 1024 * 1024 * 3;
 constexpr unsigned long kBufferBytes = 6291456;
 
-const std::string kFaceModel = "input 0 3145728\noutput 0 3145728 copy 0\n";
+const std::string kFaceModel = vrel_test::kRestoreModel.body;
 const std::string kPath = devicePath(vrel::models::kGfpganModelFile);
 
 // Sizes of the traced blocks that GFPGAN.cpp holds now.
