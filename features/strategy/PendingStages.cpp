@@ -1,15 +1,9 @@
-// Steps of the pipeline whose per-face work is not in place yet. Each keeps
-// the behaviour its callers rely on for an empty face list and refuses real
-// work with SDK_ERR_UNSUPPORT, so a face is never reported as restored or
-// masked without having been.
+// Steps of stage two and of the paste whose per-face work is not in place
+// yet. They refuse with SDK_ERR_UNSUPPORT, so a face is never reported as
+// restored or pasted without having been.
 #include "SdkStatus.h"
 #include "features/strategy/PasteFace.h"
 #include "features/strategy/VRELFaceGallery.h"
-
-int VRELFaceGallery::getSegmentMask(Image* /*photograph*/, sFaceInfo* list) {
-  if (list == nullptr || list->faceNum < 1) return SDK_SUCCESS;
-  return SDK_ERR_UNSUPPORT;
-}
 
 int VRELFaceGallery::vrelModelPre(Image* /*photograph*/, int /*faceIdx*/, int /*hostIdx*/,
                                   sFaceVRELGalleryParam* /*param*/, sFaceVRELFaceRect* /*cropBox*/,
