@@ -1,12 +1,13 @@
 // Face utilities of the pipeline: image buffers for the half-size copy, and
-// (through the headers below) the stage-one face selection and box adjustment
-// that the driver calls.
+// (through the headers below) the stage-one face selection, box adjustment
+// and grey-plane turns that the pipeline calls.
 #pragma once
 
 #include "ImageDefine.h"
 #include "common/utils/BoxAdjustment.h"
 #include "common/utils/FaceList.h"
 #include "common/utils/FaceSelection.h"
+#include "common/utils/PlaneTurns.h"
 
 // Lays out `image` over a fresh zero-filled traced buffer of stride x scanline
 // bytes ((stride x scanline x 3) / 2 for format 5). 0; 769 for a null image, a

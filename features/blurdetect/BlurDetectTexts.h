@@ -19,8 +19,21 @@ constexpr char kUninitDoneLine[] = "BlurDetect uninit done";
 constexpr char kNoInterpreterFormat[] = "blurdet has no interpreter for model=%s";
 // The runtime made no tensor. Arguments: "input" or "output", its index.
 constexpr char kNoTensorFormat[] = "blurdet %s tensor %d not created";
-// A face list to grade, but no grading yet. Arguments: the face count.
-constexpr char kGradingUnavailableFormat[] = "blurdet cannot grade %d faces";
+// A run of the model failed.
+constexpr char kRunFailedLine[] = "blur_detect execute err";
+// Arguments: the patch's format.
+constexpr char kWrongFormatFormat[] = "wrong image format= %d";
+// Arguments: fMotion, the noise byte, fNoise, the blur and lossy expectations,
+// isMotionBlur, lossyLevel, noiseLevel, blurLevel, iso, the fusion alpha.
+constexpr char kPostProcessFormat[] =
+    "blurdet_post_process fMotion=%f, outNoise=%d, fNoise=%f, outBlurLevel=%f, "
+    "outLossyLevel=%f, detOut: isMotionBlur=%d, lossyLevel=%d, noiseLevel=%d, blurLevel=%d, "
+    "iso=%d, fusionAlpha=%f";
+
+// Faces to grade without a loaded model. Arguments: the face count.
+constexpr char kNotLoadedFormat[] = "blurdet has no loaded model to grade %d faces";
+// No patch for a face. Arguments: the face's index, the status name.
+constexpr char kPatchFailedFormat[] = "blurdet face %d gives no patch: %s";
 
 }  // namespace blurdetect
 }  // namespace vrel

@@ -16,6 +16,7 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_bytes.h"
+#include "support/traced_process.h"
 
 namespace {
 
@@ -25,23 +26,8 @@ using vrel_test::patternBytes;
 using vrel_test::TempFolder;
 
 // Tracing on for the whole executable; the leak check runs last.
-class TracedProcess : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_EQ(property_set(tesk::kDebugEnableProperty, "1"), 0);
-    AlgorithmMemory::memTraceInit(0);
-    ASSERT_TRUE(AlgorithmMemory::tracing());
-  }
-  void TearDown() override {
-    MaskedLogCapture log(0x1);
-    EXPECT_EQ(AlgorithmMemory::getInternalMemSize(), 0);
-    EXPECT_EQ(AlgorithmMemory::memFinalCheck(), SDK_SUCCESS);
-    EXPECT_TRUE(log.contains(tesk::kReleaseOkLine)) << log.all();
-  }
-};
-
 const ::testing::Environment* const gTraced =
-    ::testing::AddGlobalTestEnvironment(new TracedProcess);
+    ::testing::AddGlobalTestEnvironment(new vrel_test::TracedProcess);
 
 TEST(TracedImage, CreateRecordsRecordAndBufferAndFreeReleasesBoth) {
   const int64_t before = AlgorithmMemory::getInternalMemSize();

@@ -1,0 +1,88 @@
+// Stage one through the handle: the first filter, box adjustment and blur
+// grading choose the faces of a photograph and the results record lists them
+// with their host positions and paste boxes; the blur model sees each face's
+// upright luma patch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GalleryFixture.h"
+
+namespace gallery_test {
+namespace {
+
+// A frontal face of the worked box case: eyes (450, 450) and (550, 450), nose
+// (500, 510), mouth corners (460, 560) and (540, 560), angles 0; points 5, 6
+// and 7 level with point 7 halfway (yaw ratio 1); nothing occluded.
+sFaceVRELGalleryInFace frontalFace(int32_t hostId) {
+  sFaceVRELGalleryInFace face{};
+  face.id = hostId;
+  face.rect = sFaceVRELFaceRect{400, 400, 200, 200};
+  const int32_t points[16] = {450, 450, 550, 450, 500, 510, 460, 560,
+                              540, 560, 400, 500, 600, 500, 500, 500};
+  for (int i = 0; i < 16; ++i) face.landmarks[i] = points[i];
+  face.landmarkNum = kHostOcclusionFlagCount;
+  return face;
+}
+
+class StageOneTest : public GalleryTest {
+ protected:
+  void SetUp() override {
+    GalleryTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(initHandle());
+  }
+};
+
+TEST_F(StageOneTest, AChosenFaceIsListedWithItsHostPositionAndPasteBox) {
+  Photograph photograph(1000, 1000, 4000);
+  photograph.fillPixels({200, 100, 50, 255});
+  HostRequest request(2);
+  request.faces[0] = frontalFace(41);
+  request.faces[0].rect.w = 2000;  // wider than the filter accepts
+  request.faces[1] = frontalFace(42);
+
+  ASSERT_EQ(process(request, photograph), SDK_SUCCESS);
+  EXPECT_EQ(request.in.faceInfoReady, 1);
+  const sFaceVRELGalleryOutParam* record = request.results();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->faceNum, 1);
+  ASSERT_NE(record->faces, nullptr);
+  const sFaceVRELGalleryOutFace& face = record->faces[0];
+  EXPECT_EQ(face.id, 1);  // the host position, not the host's id
+  EXPECT_EQ(face.hostId, 42);
+  EXPECT_EQ(face.pasteBox.x, 314);
+  EXPECT_EQ(face.pasteBox.y, 274);
+  EXPECT_EQ(face.pasteBox.w, 374);
+  EXPECT_EQ(face.pasteBox.h, 374);
+  EXPECT_EQ(face.hasMask, 0);  // a single face is pasted without a mask
+
+  // The blur model ran once, on the face's 512 x 512 luma patch of the
+  // uniform colour: (9797 * 200 + 19234 * 100 + 3735 * 50 + 16384) >> 15.
+  const int session = control.latestSession(vrel_test::kBlurModel.fileName);
+  ASSERT_GT(session, 0);
+  std::vector<uint8_t> patch;
+  ASSERT_TRUE(control.lastInput(session, 0, &patch));
+  ASSERT_EQ(patch.size(), 512u * 512u);
+  EXPECT_EQ(std::count(patch.begin(), patch.end(), 124), static_cast<long>(patch.size()));
+}
+
+TEST_F(StageOneTest, NoFaceOfFittingSizeGivesAnEmptyRecordAndNoBlurRun) {
+  Photograph photograph(1000, 1000, 4000);
+  HostRequest request(1);
+  request.faces[0] = frontalFace(7);
+  request.faces[0].rect = sFaceVRELFaceRect{10, 10, 10, 10};  // far below the smallest share
+
+  ASSERT_EQ(process(request, photograph), SDK_SUCCESS);
+  ASSERT_NE(request.results(), nullptr);
+  EXPECT_EQ(request.results()->faceNum, 0);
+  EXPECT_EQ(request.results()->faces, nullptr);
+  EXPECT_EQ(request.in.allFaceProcessed, 1);
+  EXPECT_EQ(control.latestSession(vrel_test::kBlurModel.fileName), 1);  // loaded, never run
+  std::vector<uint8_t> unused;
+  EXPECT_FALSE(control.lastInput(1, 0, &unused));
+}
+
+}  // namespace
+}  // namespace gallery_test
