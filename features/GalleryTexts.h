@@ -36,8 +36,6 @@ constexpr char kProcessFailedFormat[] = "VRELFace processImage failed: %s";
 constexpr char kPasteNullHandle[] = "VRELFace pasteImage error";
 constexpr char kPasteFailedFormat[] = "VRELFace pasteImage failed: %s";
 constexpr char kHalfSizeCopyFailedFormat[] = "VRELFace half-size copy failed: %s";
-constexpr char kPasteOutputTooSmallFormat[] =
-    "output image too small for the copy: %llu bytes needed, plane0_size=%d";
 constexpr char kPasteInImageFormat[] =
     "pInImage p=%p wh=(%d,%d), sc=(%d, %d), plane0_size=%d, plane1_size=%d, format=%d";
 constexpr char kPasteOutImageFormat[] =

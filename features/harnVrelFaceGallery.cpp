@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "ALGOGalloc.h"
 #include "AutoTimeCalculater.h"
@@ -20,6 +19,7 @@
 #include "features/GalleryProperties.h"
 #include "features/GalleryTexts.h"
 #include "features/HalfSizePhotograph.h"
+#include "features/strategy/PasteTexts.h"
 #include "features/strategy/VRELFaceGallery.h"
 
 namespace {
@@ -32,19 +32,38 @@ void destroyHandle(VRELFaceGallery*& gallery) {
   vrel::deleteTraced(gallery, VREL_TRACE_SITE);
 }
 
-// Writes the input photograph into the output: a byte copy in camera mode 1
-// (the output must hold the input's rows), a resize otherwise.
+// Whether `plane` holds `rows` rows of `rowBytes` bytes at its own stride:
+// present data, a stride of at least a row, and the rows inside its size.
+bool holdsRows(const ImagePlane& plane, uint64_t rowBytes, uint64_t rows) {
+  return plane.data != nullptr && plane.stride >= rowBytes &&
+         (rows - 1) * plane.stride + rowBytes <= plane.planeSize;
+}
+
+// Writes the input photograph into the output: in camera mode 1 a copy of the
+// input's rows, row by row at each image's own stride, refused (769, nothing
+// written) when the output is narrower or shorter than the input or its plane
+// cannot hold the rows; a resize otherwise.
 int fillOutput(const Image* input, Image* output, int cameraMode) {
   const ImagePlane& in = input->plane[0];
   ImagePlane& out = output->plane[0];
   if (cameraMode != 0) {
-    const uint64_t bytes = static_cast<uint64_t>(input->height) * in.stride;
-    if (in.data == nullptr || out.data == nullptr || bytes > out.planeSize) {
-      TESK_LOGE(vrel::kPasteOutputTooSmallFormat, static_cast<unsigned long long>(bytes),
+    const uint64_t rowBytes = static_cast<uint64_t>(input->width) * 4u;
+    const uint64_t rows = input->height;
+    const bool fits = rowBytes >= 1 && rows >= 1 && output->width >= input->width &&
+                      output->height >= input->height && rowBytes <= INT32_MAX &&
+                      rows <= INT32_MAX && in.stride <= INT32_MAX && out.stride <= INT32_MAX &&
+                      holdsRows(in, rowBytes, rows) && holdsRows(out, rowBytes, rows);
+    if (!fits) {
+      TESK_LOGE(vrel::paste::kCopyRefusedFormat, static_cast<int>(input->width),
+                static_cast<int>(input->height), static_cast<int>(in.stride),
+                static_cast<int>(in.planeSize), static_cast<int>(output->width),
+                static_cast<int>(output->height), static_cast<int>(out.stride),
                 static_cast<int>(out.planeSize));
       return SDK_INVALID_ARGUMENT_ERR;
     }
-    std::memmove(out.data, in.data, static_cast<size_t>(bytes));
+    vrel::kernels::copyRows(in.data, out.data, static_cast<int>(rowBytes),
+                            static_cast<int>(rows), static_cast<int>(in.stride),
+                            static_cast<int>(out.stride));
     return SDK_SUCCESS;
   }
   vrel::kernels::resizeRgbaBilinear(in.data, out.data, static_cast<int>(input->width),

@@ -1,5 +1,7 @@
 // The paste of one photograph's results: faces ordered largest first, each
-// laid into the output photograph by pasteFaceRoi_rgba.
+// laid into the output photograph by pasteFaceRoi_rgba and marked pasted. A
+// face that fails stops the paste; the record counts as all pasted once every
+// face carries its mark, and later calls on it then paste nothing.
 #include <cstdint>
 #include <utility>
 
@@ -38,6 +40,14 @@ FaceOrder orderBySize(const sFaceVRELGalleryOutParam& record) {
     }
   }
   return order;
+}
+
+// Whether every face of the record carries its pasted mark.
+bool everyFacePasted(const sFaceVRELGalleryOutParam& record) {
+  for (int i = 0; i < record.faceNum; ++i) {
+    if (record.faces[i].pasted == 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -87,6 +97,6 @@ int VRELFaceGallery::pasteGallery(Image* output, void* outParam) {
     record->faces[face].pasted = 1;
   }
   const int state = gl_pasteState.load(std::memory_order_relaxed);
-  record->allFacePasted = state == SDK_SUCCESS && record->FaceIndexPasted == record->faceNum - 1;
+  record->allFacePasted = state == SDK_SUCCESS && everyFacePasted(*record);
   return state;
 }

@@ -95,6 +95,15 @@ class VRELFaceGallery {
   // post-processing into the face's patch.
   int vrelModelPre(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,
                    sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);
+  // The face's crop into the network input: 0 without a crop when the
+  // record's model slot is above 2, SDK_ERR_UNSUPPORT for a face that needs
+  // aligning (alignment is not available), otherwise the upright crop.
+  int getfaceRoi(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,
+                 sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);
+  // The crop box cut upright and resized to the model size into the network
+  // input.
+  int getFaceRoi_unwarp(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,
+                        sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);
   int vrelModelInfer(int faceIdx, int threadId);
   int vrelModelPost(int format, int faceIdx, int unused, sFaceVRELGalleryParam* param,
                     sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ALGOGalloc.h"
 #include "ImageOperation.h"
 #include "LogPrintf.h"
 #include "SdkStatus.h"
@@ -220,6 +221,18 @@ class GalleryTest : public ::testing::Test {
   znet_standin::StandinControl control;
   vrel_test::TempFolder models;
   void* handle = nullptr;
+};
+
+// A handle initialised with memory tracing on (switched by the debug property
+// at init); its uninit at the end runs the final leak check.
+class TracedHandleTest : public GalleryTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(GalleryTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(setProperty(tesk::kDebugEnableProperty, "1"));
+    ASSERT_NO_FATAL_FAILURE(initHandle());
+    ASSERT_TRUE(tesk::AlgorithmMemory::tracing());
+  }
 };
 
 }  // namespace gallery_test

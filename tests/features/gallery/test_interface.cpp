@@ -9,6 +9,7 @@
 #include "MemoryTexts.h"
 #include "features/GalleryConfig.h"
 #include "features/GalleryTexts.h"
+#include "features/strategy/PasteTexts.h"
 #include "support/log_capture.h"
 
 namespace gallery_test {
@@ -346,31 +347,55 @@ TEST_F(GalleryTest, PasteWithoutHandleResizesTheInputIntoTheOutputThenFails) {
   EXPECT_EQ(smaller.bytes(), expected);
 }
 
-TEST_F(GalleryTest, PasteInCameraModeOneCopiesTheInputRowsWhenTheOutputHoldsThem) {
+// Camera mode 1 copies the input's rows, each image at its own stride, into an
+// output at least as large; a smaller one is refused.
+struct ModeOneOutput {
+  const char* name;
+  int width, height, stride, rows;  // rows 0: the height
+  int planeSize;                    // 0: as laid out
+  bool holds;                       // the output can take the input's rows
+};
+
+TEST_F(GalleryTest, PasteInCameraModeOneCopiesTheInputRowsAtEachImagesStride) {
+  const ModeOneOutput outputs[] = {
+      {"same layout, two spare rows", 40, 30, 176, 32, 0, true},
+      {"packed rows under a padded input", 40, 30, 160, 0, 0, true},
+      {"wider stride", 40, 30, 192, 0, 0, true},
+      {"larger photograph", 48, 33, 200, 0, 0, true},
+      {"plane ending with the input's last row", 40, 30, 176, 0, 29 * 176 + 160, true},
+      {"one row less", 40, 29, 176, 0, 0, false},
+      {"one pixel narrower", 39, 30, 176, 0, 0, false},
+      {"stride below the input's row", 40, 30, 156, 32, 0, false},
+      {"plane one byte short of the last row", 40, 30, 176, 0, 29 * 176 + 159, false},
+  };
   Photograph input(40, 30, 176, 0, 1);
-  // Two rows more than the input: they keep their bytes.
-  Photograph output(40, 30, 176, 32, 2);
-  std::vector<uint8_t> expected = output.bytes();
-  std::memcpy(expected.data(), input.bytes().data(), 30 * 176);
   sFaceVRELGalleryOutParam record{};
   record.cameraMode = 1;
-  log.clear();
-  EXPECT_EQ(vrelPasteImageGallery(nullptr, input.image(), output.image(), &record),
-            SDK_PROCESS_ERROR);
-  EXPECT_EQ(output.bytes(), expected);
-  EXPECT_EQ(log.messages(tesk::kLogLevelError), Messages{vrel::kPasteNullHandle});
-
-  // An output of one row less cannot hold them: refused before the handle
-  // is looked at, the output untouched.
-  Photograph shorter(40, 29, 176, 0, 3);
-  const std::vector<uint8_t> shorterBefore = shorter.bytes();
-  log.clear();
-  EXPECT_EQ(vrelPasteImageGallery(nullptr, input.image(), shorter.image(), &record),
-            SDK_INVALID_ARGUMENT_ERR);
-  EXPECT_EQ(shorter.bytes(), shorterBefore);
-  EXPECT_EQ(log.messages(tesk::kLogLevelError),
-            Messages{formatText(vrel::kPasteOutputTooSmallFormat, 30ull * 176ull, 29 * 176)});
-  expectPasteInformationLines(log);
+  for (const ModeOneOutput& o : outputs) {
+    SCOPED_TRACE(o.name);
+    Photograph output(o.width, o.height, o.stride, o.rows, 2);
+    ImagePlane& plane = output.image()->plane[0];
+    if (o.planeSize != 0) plane.planeSize = o.planeSize;
+    // The input's pixels in the output's top-left corner; the output's
+    // padding and further pixels keep their bytes. A refused output is
+    // untouched, and the handle is not looked at.
+    std::vector<uint8_t> expected = output.bytes();
+    if (o.holds) {
+      for (int y = 0; y < 30; ++y) {
+        std::memcpy(&expected[y * o.stride], &input.bytes()[y * 176], 160);
+      }
+    }
+    log.clear();
+    EXPECT_EQ(vrelPasteImageGallery(nullptr, input.image(), output.image(), &record),
+              o.holds ? SDK_PROCESS_ERROR : SDK_INVALID_ARGUMENT_ERR);
+    EXPECT_EQ(output.bytes(), expected);
+    const std::string refused =
+        formatText(vrel::paste::kCopyRefusedFormat, 40, 30, 176, 30 * 176, o.width, o.height,
+                   o.stride, static_cast<int>(plane.planeSize));
+    EXPECT_EQ(log.messages(tesk::kLogLevelError),
+              Messages{o.holds ? std::string(vrel::kPasteNullHandle) : refused});
+    expectPasteInformationLines(log);
+  }
 }
 
 // ---- bypass of every entry -----------------------------------------------------
