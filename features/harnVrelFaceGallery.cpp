@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kRgbaFormat = 8;
 constexpr useconds_t kSetParamPauseUs = 100000;  // every set-param call pauses its caller
 
 void destroyHandle(VRELFaceGallery*& gallery) {
@@ -134,7 +133,7 @@ int vrelFaceProcessGallery(void* handle, Image* photograph, void* param) {
     TESK_LOGE(vrel::kNullProcessHandle);
     return SDK_PROCESS_ERROR;
   }
-  if (photograph->format != kRgbaFormat) {
+  if (photograph->format != kHostRgbaFormat) {
     TESK_LOGE(vrel::kWrongInputFormatFormat, photograph->format);
     return SDK_IMAGE_FORMAT_ERR;
   }
@@ -172,7 +171,7 @@ int vrelPasteImageGallery(void* handle, Image* input, Image* output, void* outPa
     TESK_LOGD(vrel::kNullOutputImageFormat, static_cast<void*>(output));
     return SDK_IMAGE_BASE_ERR;
   }
-  if (input->format != kRgbaFormat || output->format != kRgbaFormat) {
+  if (input->format != kHostRgbaFormat || output->format != kHostRgbaFormat) {
     TESK_LOGE(vrel::kWrongPasteFormatFormat, input->format, output->format);
     return SDK_IMAGE_FORMAT_ERR;
   }

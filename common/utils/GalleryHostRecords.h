@@ -10,6 +10,9 @@
 
 #include "common/utils/FaceList.h"
 
+// The one format the host's photographs have: one plane of interleaved RGBA
+// bytes.
+constexpr int32_t kHostRgbaFormat = 8;
 // Number of dense-landmark occlusion flags a host face record carries.
 constexpr int kHostOcclusionFlagCount = 296;
 // Side of a face mask (rows packed).

@@ -11,6 +11,7 @@
 #include "LogPrintf.h"
 #include "SdkStatus.h"
 #include "common/utils/PipelineKernels.h"
+#include "common/utils/GalleryHostRecords.h"
 #include "common/utils/PlaneTurns.h"
 #include "common/utils/TracedObjects.h"
 #include "features/ModelFiles.h"
@@ -31,7 +32,6 @@ constexpr int kBlurClasses = 9;
 constexpr int kLossyClasses = 5;
 
 // One plane of interleaved four-byte RGBA pixels.
-constexpr ImageFormatType kRgbaFormat = 8;
 
 // The model's scores are centred bytes: a class weight is
 // exp(scale * (byte - centre)).
@@ -241,7 +241,7 @@ void BlurDetect::uninit() {
 
 int getFacePatch(Image* image, uint8_t* dst, int w, int h, sRect box, int orientation) {
   if (image == nullptr) return SDK_INVALID_ARGUMENT_ERR;
-  if (image->format != kRgbaFormat) {
+  if (image->format != kHostRgbaFormat) {
     TESK_LOGD(vrel::blurdetect::kWrongFormatFormat, image->format);
     return SDK_SUCCESS;
   }

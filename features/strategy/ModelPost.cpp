@@ -29,7 +29,6 @@ namespace {
 namespace kernels = vrel::kernels;
 using Byte = unsigned char;
 
-constexpr int kRgbaFormat = 8;
 constexpr int kRgbBytes = 3;   // bytes per pixel of the working images
 constexpr int kRgbaBytes = 4;  // bytes per pixel of a patch for an RGBA photograph
 constexpr int kPlaneCount = 3;
@@ -340,7 +339,7 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
     TESK_LOGE(vrel::kPostCutRefusedFormat, faceIdx, cut.x, cut.y, cut.w, cut.h, d);
     return SDK_INVALID_ARGUMENT_ERR;
   }
-  if (format != kRgbaFormat) {
+  if (format != kHostRgbaFormat) {
     // Any other photograph takes the cut region itself as its patch.
     if (!attachPatch(outFace, cut.w, cut.h, proc.channels, imageBytes(cut.w, cut.h, kRgbBytes))) {
       return SDK_MEMORY_ALLOCATE_ERR;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kRgbaFormat = 8;
 constexpr int kRgbaBytes = 4;
 
 // Network settings, the same for every face: runner slot 1 (a slot above 2
@@ -131,7 +130,7 @@ int VRELFaceGallery::vrelModelPre(Image* photograph, int faceIdx, int hostIdx,
     TESK_LOGE(kNullPhotograph);
     return SDK_IMAGE_BASE_ERR;
   }
-  if (photograph->format != kRgbaFormat) {
+  if (photograph->format != kHostRgbaFormat) {
     TESK_LOGD(kWrongFormatFormat, photograph->format);
     return SDK_IMAGE_FORMAT_ERR;
   }
@@ -186,7 +185,7 @@ int VRELFaceGallery::getfaceRoi(Image* photograph, int faceIdx, int hostIdx,
     TESK_LOGE(kRoiNullPhotograph);
     return SDK_IMAGE_BASE_ERR;
   }
-  if (photograph->format != kRgbaFormat) {
+  if (photograph->format != kHostRgbaFormat) {
     TESK_LOGD(kRoiWrongFormatFormat, photograph->format);
     return SDK_IMAGE_FORMAT_ERR;
   }
@@ -212,7 +211,7 @@ int VRELFaceGallery::getFaceRoi_unwarp(Image* photograph, int faceIdx, int hostI
     TESK_LOGE(kUnwarpNullPhotograph);
     return SDK_IMAGE_BASE_ERR;
   }
-  if (photograph->format != kRgbaFormat) {
+  if (photograph->format != kHostRgbaFormat) {
     TESK_LOGD(kUnwarpWrongFormatFormat, photograph->format);
     return SDK_IMAGE_FORMAT_ERR;
   }

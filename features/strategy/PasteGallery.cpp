@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kRgbaFormat = 8;
 
 struct FaceOrder {
   int index[kMaxFaceNum];
@@ -62,7 +61,7 @@ int VRELFaceGallery::pasteGallery(Image* output, void* outParam) {
     TESK_LOGD(vrel::kPasteNullImageFormat, static_cast<void*>(output));
     return SDK_IMAGE_BASE_ERR;
   }
-  if (output->format != kRgbaFormat) {
+  if (output->format != kHostRgbaFormat) {
     TESK_LOGD(vrel::kPasteWrongFormatFormat, output->format);
     return SDK_IMAGE_FORMAT_ERR;
   }

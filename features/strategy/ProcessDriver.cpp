@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kRgbaFormat = 8;
 constexpr int kFirstFilterLimit = 60;
 constexpr int kMaxRestoredFaces = kMaxFaceNum;
 
@@ -46,7 +45,7 @@ int VRELFaceGallery::processGallery(Image* photograph, void* paramPointer) {
     TESK_LOGE(vrel::kNullPhotographFormat, static_cast<void*>(photograph));
     return SDK_IMAGE_BASE_ERR;
   }
-  if (photograph->format != kRgbaFormat) {
+  if (photograph->format != kHostRgbaFormat) {
     TESK_LOGE(vrel::kWrongInputFormatFormat, photograph->format);
     return SDK_IMAGE_FORMAT_ERR;
   }
@@ -213,6 +212,6 @@ int VRELFaceGallery::restoreFace(Image* photograph, sFaceVRELGalleryParam* param
   }
   record->scale = gl_procParam[0].scale;
   record->faces[i].isWarp = gl_procParam[0].isWarp;
-  record->faces[i].channel = photograph->format == kRgbaFormat ? 4 : 3;
+  record->faces[i].channel = photograph->format == kHostRgbaFormat ? 4 : 3;
   return SDK_SUCCESS;
 }
