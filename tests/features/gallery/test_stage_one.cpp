@@ -8,24 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "FaceSamples.h"
 #include "GalleryFixture.h"
 
 namespace gallery_test {
 namespace {
-
-// A frontal face of the worked box case: eyes (450, 450) and (550, 450), nose
-// (500, 510), mouth corners (460, 560) and (540, 560), angles 0; points 5, 6
-// and 7 level with point 7 halfway (yaw ratio 1); nothing occluded.
-sFaceVRELGalleryInFace frontalFace(int32_t hostId) {
-  sFaceVRELGalleryInFace face{};
-  face.id = hostId;
-  face.rect = sFaceVRELFaceRect{400, 400, 200, 200};
-  const int32_t points[16] = {450, 450, 550, 450, 500, 510, 460, 560,
-                              540, 560, 400, 500, 600, 500, 500, 500};
-  for (int i = 0; i < 16; ++i) face.landmarks[i] = points[i];
-  face.landmarkNum = kHostOcclusionFlagCount;
-  return face;
-}
 
 class StageOneTest : public GalleryTest {
  protected:

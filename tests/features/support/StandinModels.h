@@ -60,4 +60,44 @@ inline bool installPipelineModels(const TempFolder& folder, const char* leftOut 
   return ::setenv(ZNET_STANDIN_MODEL_DIR_ENV, folder.path().c_str(), 1) == 0;
 }
 
+// ---- Variants ---------------------------------------------------------------
+// A test writes a variant over its pipeline model (same file name) before
+// init; the model is read when its session is made.
+
+// Writes `body` (the lines after the header) as the model file `fileName`.
+inline void writeModel(const TempFolder& folder, const char* fileName, const std::string& body) {
+  writeModel(folder, StandinModel{fileName, body.c_str()});
+}
+
+// Blur grading whose blur classes all but vanish beside the last one: blur
+// level 800, the blurriest grade.
+constexpr StandinModel kBlurriestBlurModel = {vrel::models::kBlurDetectModelFile,
+                                              "input 0 262144\n"
+                                              "output 0 9 pattern 0 0 0 0 0 0 0 0 255\n"
+                                              "output 1 1 pattern 0\n"
+                                              "output 2 5 pattern 0\n"
+                                              "output 3 1 pattern 0\n"};
+
+// Restoration bodies with the pipeline's tensor sizes. The output one colour
+// (r, g, b) at every pixel:
+inline std::string restoreFillBody(int r, int g, int b) {
+  return "input 0 3145728\noutput 0 3145728 rgb " + std::to_string(r) + " " + std::to_string(g) +
+         " " + std::to_string(b) + "\n";
+}
+
+// The output `bytes` repeated cyclically (one row of the 1024 x 1024 RGB
+// output, for instance, makes every row the same):
+inline std::string restorePatternBody(const std::vector<unsigned char>& bytes) {
+  std::string body = "input 0 3145728\noutput 0 3145728 pattern";
+  for (unsigned char b : bytes) body += " " + std::to_string(b);
+  return body + "\n";
+}
+
+// The output the input, and run `fromRun` and every later run of the session
+// failing with `code`:
+inline std::string restoreFailingBody(int fromRun, int code) {
+  return std::string(kRestoreModel.body) + "fail run " + std::to_string(fromRun) + " " +
+         std::to_string(code) + "\n";
+}
+
 }  // namespace vrel_test
