@@ -71,5 +71,23 @@ TEST_F(StageOneTest, NoFaceOfFittingSizeGivesAnEmptyRecordAndNoBlurRun) {
   EXPECT_FALSE(control.lastInput(1, 0, &unused));
 }
 
+TEST_F(StageOneTest, OverlappingFacesAreBothKeptAndGoWithoutAMaskForNow) {
+  Photograph photograph(1000, 1000, 4000);
+  photograph.fillPixels({200, 100, 50, 255});
+  HostRequest request(2);
+  request.faces[0] = frontalFace(1, 400, 500);
+  request.faces[1] = frontalFace(2, 600, 500);
+
+  ASSERT_EQ(process(request, photograph), SDK_SUCCESS);
+  const sFaceVRELGalleryOutParam* record = request.results();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->faceNum, 2);
+  const sFaceVRELFaceRect& a = record->faces[0].pasteBox;
+  const sFaceVRELFaceRect& b = record->faces[1].pasteBox;
+  EXPECT_LT(std::max(a.x + a.w, b.x + b.w) - std::min(a.x, b.x), a.w + b.w);  // they overlap
+  EXPECT_EQ(record->faces[0].hasMask, 0);
+  EXPECT_EQ(record->faces[1].hasMask, 0);
+}
+
 }  // namespace
 }  // namespace gallery_test
