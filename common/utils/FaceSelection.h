@@ -68,6 +68,10 @@ namespace vrel::selection {
 // photograph's orientation and ISO.
 void startList(sFaceInfo* list, int orientation, int iso);
 
+// Frees the traced buffers of the list's valid entries (nulling them) and
+// empties the list, orientation and ISO included.
+void releaseList(sFaceInfo* list);
+
 // Takes the next entry of `list` with three fresh traced buffers: the two
 // point arrays (16 values each) copied from `points` and `pointsCopy`, and
 // flagBytes occlusion flags of which the first flagsToCopy come from `flags`

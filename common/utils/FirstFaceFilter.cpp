@@ -104,6 +104,16 @@ void startList(sFaceInfo* list, int orientation, int iso) {
   list->iso = iso;
 }
 
+void releaseList(sFaceInfo* list) {
+  for (int i = 0; i < list->faceNum && i < kMaxFaceNum; ++i) {
+    sSingleFaceInfo& face = list->faces[i];
+    vrel::freeTraced(face.landmarks, VREL_TRACE_SITE);
+    vrel::freeTraced(face.landmarksCopy, VREL_TRACE_SITE);
+    vrel::freeTraced(face.occlusionFlags, VREL_TRACE_SITE);
+  }
+  startList(list, 0, 0);
+}
+
 sSingleFaceInfo* appendEntry(sFaceInfo* list, const int32_t* points, const int32_t* pointsCopy,
                              const uint8_t* flags, int flagBytes, int flagsToCopy) {
   if (list == nullptr || list->faceNum < 0 || list->faceNum >= kMaxFaceNum) return nullptr;

@@ -4,6 +4,7 @@
 
 #include "LogPrintf.h"
 #include "SdkStatus.h"
+#include "common/utils/FaceSelection.h"
 #include "common/utils/TracedObjects.h"
 #include "common/znet/ZNETLoad.h"
 #include "features/GalleryTexts.h"
@@ -13,12 +14,6 @@
 
 namespace {
 
-void emptyList(sFaceInfo& list) {
-  list.faceNum = 0;
-  list.orientation = 0;
-  list.iso = 0;
-}
-
 void clearFaceBuffers(sFaceInfo& list) {
   for (sSingleFaceInfo& face : list.faces) {
     face.landmarks = nullptr;
@@ -27,23 +22,13 @@ void clearFaceBuffers(sFaceInfo& list) {
   }
 }
 
-void releaseFaceBuffers(sFaceInfo& list) {
-  for (int i = 0; i < list.faceNum && i < kMaxFaceNum; ++i) {
-    sSingleFaceInfo& face = list.faces[i];
-    vrel::freeTraced(face.landmarks, VREL_TRACE_SITE);
-    vrel::freeTraced(face.landmarksCopy, VREL_TRACE_SITE);
-    vrel::freeTraced(face.occlusionFlags, VREL_TRACE_SITE);
-  }
-  emptyList(list);
-}
-
 }  // namespace
 
 VRELFaceGallery::VRELFaceGallery()
     : znetLoad(nullptr), mBlurDetect(nullptr), mGFPGAN(nullptr), mFaceSeg(nullptr),
       mSpare(nullptr), mInitialised(false) {
-  emptyList(mFaceInfo);
-  emptyList(mSubFaceInfo);
+  vrel::selection::startList(&mFaceInfo, 0, 0);
+  vrel::selection::startList(&mSubFaceInfo, 0, 0);
 }
 
 VRELFaceGallery::~VRELFaceGallery() { releaseMemory(); }
@@ -63,8 +48,8 @@ int VRELFaceGallery::init() {
   }
   TESK_LOGI(vrel::kVersionFormat, kVrelFaceVersion);
 
-  emptyList(mFaceInfo);
-  emptyList(mSubFaceInfo);
+  vrel::selection::startList(&mFaceInfo, 0, 0);
+  vrel::selection::startList(&mSubFaceInfo, 0, 0);
   clearFaceBuffers(mFaceInfo);
   clearFaceBuffers(mSubFaceInfo);
 
@@ -121,6 +106,6 @@ void VRELFaceGallery::releaseMemory() {
 void VRELFaceGallery::uninit() { releaseMemory(); }
 
 void VRELFaceGallery::releaseFaceInfoMemory() {
-  releaseFaceBuffers(mFaceInfo);
-  releaseFaceBuffers(mSubFaceInfo);
+  vrel::selection::releaseList(&mFaceInfo);
+  vrel::selection::releaseList(&mSubFaceInfo);
 }

@@ -4,22 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ALGONativeGalloc.h"
 #include "algocore/log_format.h"
-#include "common/utils/FaceList.h"
+#include "common/utils/FaceSelection.h"
 #include "support/log_capture.h"
 
 namespace selection_test {
 
 // Frees what a filter gave the list's entries, as release-memory does.
-inline void releaseList(sFaceInfo* list) {
-  for (int i = 0; i < list->faceNum; ++i) {
-    tesk::Native::free(list->faces[i].landmarks, __FILE__, __LINE__);
-    tesk::Native::free(list->faces[i].landmarksCopy, __FILE__, __LINE__);
-    tesk::Native::free(list->faces[i].occlusionFlags, __FILE__, __LINE__);
-  }
-  list->faceNum = 0;
-}
+inline void releaseList(sFaceInfo* list) { vrel::selection::releaseList(list); }
 
 // The captured lines whose message reads by `format`, taken apart.
 inline std::vector<vrel_test::LogLine> linesReading(const vrel_test::LogCapture& log,
