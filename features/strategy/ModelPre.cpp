@@ -2,9 +2,8 @@
 // that inference and post-processing read (the five points, the alignment
 // flag, the crop size, the network settings, the five-point template and the
 // standard box), the blend setting of small faces in crowded photographs, and
-// the crop into the network input. A face rolled by 15 degrees or more needs
-// aligning first, which is not available: its crop is refused with
-// SDK_ERR_UNSUPPORT, so such a face is never reported as restored.
+// the crop into the network input: upright and resized for a face rolled by
+// less than 15 degrees, aligned to the template (FaceRoiWarp.cpp) otherwise.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -197,8 +196,7 @@ int VRELFaceGallery::getfaceRoi(Image* photograph, int faceIdx, int hostIdx,
   const sFaceVRELProcParam& proc = gl_procParam[threadId];
   if (proc.mModelIndex > kHighestModelSlot) return SDK_SUCCESS;
   if (proc.isWarp != 0) {
-    TESK_LOGE(kAlignmentUnavailableFormat, faceIdx, proc.isWarp);
-    return SDK_ERR_UNSUPPORT;
+    return getFaceRoi_warp(photograph, faceIdx, hostIdx, param, cropBox, pasteBox, threadId);
   }
   return getFaceRoi_unwarp(photograph, faceIdx, hostIdx, param, cropBox, pasteBox, threadId);
 }

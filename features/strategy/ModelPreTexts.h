@@ -21,8 +21,9 @@ constexpr char kSettingsFormat[] =
     "VRELFaceGallery preProcess %dth face, id=%d, isWarp=%d, hasMask=%d, alpha=%.2f, "
     "occlusion=%d, blendmode=%d, modelIdx=%d, threadId=%d";
 
-// ERROR, before 769 from any of the three functions: an argument that names
-// no record, box or slot (the line head names the function).
+// ERROR, before 769 from any of the four functions (the aligned crop's
+// included): an argument that names no record, box or slot (the line head
+// names the function).
 constexpr char kArgumentsRefusedFormat[] =
     "arguments refused: param=%p, cropBox=%p, faceIdxOut=%d, inFaceID=%d, threadId=%d";
 
@@ -30,9 +31,6 @@ constexpr char kArgumentsRefusedFormat[] =
 constexpr char kRoiNullPhotograph[] = "getfaceRoi inputImg is null.";
 constexpr char kRoiWrongFormatFormat[] =
     "getfaceRoi input image format is wrong. inputImg->format=%d";
-// ERROR, before SDK_ERR_UNSUPPORT for a face that needs aligning.
-constexpr char kAlignmentUnavailableFormat[] =
-    "getfaceRoi face alignment is not available: faceIdxOut=%d, isWarp=%d";
 
 // getFaceRoi_unwarp ("nv21" as hosts know its lines).
 constexpr char kUnwarpNullPhotograph[] = "getFaceRoi_nv21_unwarp inputImg is null.";

@@ -96,10 +96,16 @@ class VRELFaceGallery {
   int vrelModelPre(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,
                    sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);
   // The face's crop into the network input: 0 without a crop when the
-  // record's model slot is above 2, SDK_ERR_UNSUPPORT for a face that needs
-  // aligning (alignment is not available), otherwise the upright crop.
+  // record's model slot is above 2, the aligned crop for a face rolled by 15
+  // degrees or more, otherwise the upright crop.
   int getfaceRoi(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,
                  sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);
+  // A rolled face aligned to the five-point template: the crop box cut
+  // upright into the crop buffer, warped onto the canvas by the similarity
+  // that maps its points onto the template, and the canvas's standard box
+  // copied into the network input.
+  int getFaceRoi_warp(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,
+                      sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox, int threadId);
   // The crop box cut upright and resized to the model size into the network
   // input.
   int getFaceRoi_unwarp(Image* photograph, int faceIdx, int hostIdx, sFaceVRELGalleryParam* param,

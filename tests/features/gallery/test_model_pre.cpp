@@ -1,10 +1,11 @@
 // Model preparation of one face through the handle: the processing record's
 // fields, the upright crop into the network input at each orientation, the
-// small-face blend rule at its thresholds, the refusal of faces that need
-// aligning, and the refusals of the three steps with their lines. Stage one
+// small-face blend rule at its thresholds, the aligned crop of rolled faces,
+// and the refusals of the four steps with their lines. Stage one
 // is not under test here: the tests lay out the results record and the
 // handle's face list as stage one leaves them. Memory tracing is on, and
 // every test ends with uninit's final check finding nothing left.
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,8 +13,10 @@
 
 #include "GalleryFixture.h"
 #include "MemoryTexts.h"
+#include "common/utils/FaceAlignmentTexts.h"
 #include "common/utils/FaceCrop.h"
 #include "common/utils/FaceCropTexts.h"
+#include "features/strategy/FaceRoiWarpTexts.h"
 #include "features/strategy/ModelPreTexts.h"
 
 namespace gallery_test {
@@ -22,6 +25,7 @@ namespace {
 using vrel_test::formatText;
 using Messages = std::vector<std::string>;
 namespace texts = vrel::modelpre;
+namespace warp = vrel::facewarp;
 
 constexpr int kPhotoW = 1100;
 constexpr int kPhotoH = 1060;
@@ -31,6 +35,11 @@ constexpr size_t kModelCropBytes = static_cast<size_t>(kModelSide) * kModelSide 
 constexpr float kUprightRoll = 5.0f;
 constexpr float kListAlpha = 0.5f;
 constexpr sFaceVRELFaceRect kSmallCrop{0, 0, 64, 64};
+// The template on the 1536 canvas with the model input centred, and the
+// 1024 square around the nose tip, lifted by 160 (to two decimals).
+constexpr float kTemplate[10] = {641.96f, 735.89f, 893.81f, 736.39f, 769.27f,
+                                 884.04f, 658.52f, 998.82f, 882.18f, 998.30f};
+constexpr float kStandardBox[4] = {257.27f, 212.04f, 1281.27f, 1236.04f};
 // More results than the small-face rule's crowd of 14.
 constexpr int kCrowd = 15;
 
@@ -57,6 +66,20 @@ std::vector<uint8_t> expectedCrop(Photograph& photo, const sFaceVRELFaceRect& bo
 
 bool modelInputHolds(const std::vector<uint8_t>& crop) {
   return std::memcmp(proc().mModelInput, crop.data(), crop.size()) == 0;
+}
+
+// The network input holds the canvas's 1024 x 1024 standard box, whose
+// corner lies at (257, 212).
+bool modelInputIsStandardBox() {
+  const size_t canvasRow = static_cast<size_t>(kCanvasSize) * 3;
+  const size_t modelRow = static_cast<size_t>(kModelSide) * 3;
+  for (size_t y = 0; y < static_cast<size_t>(kModelSide); ++y) {
+    if (std::memcmp(proc().mModelInput + y * modelRow,
+                    proc().mWarpRGBU8 + (212 + y) * canvasRow + 257 * 3, modelRow) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 class ModelPreTest : public TracedHandleTest {
@@ -135,13 +158,10 @@ TEST_F(ModelPreTest, FillsTheRecordAndCropsTheFace) {
   EXPECT_EQ(proc().mModelIndex, 1);
   EXPECT_EQ(proc().mModelSize, kModelSide);
   EXPECT_EQ(proc().channels, 3);
-  // The template on the 1536 canvas with the model input centred, and the
-  // 1024 square around the nose tip, lifted by 160.
-  const float kTemplate[10] = {641.96f, 735.89f, 893.81f, 736.39f, 769.27f,
-                               884.04f, 658.52f, 998.82f, 882.18f, 998.30f};
   for (int i = 0; i < 10; ++i) EXPECT_NEAR(proc().dstLandmarks[i], kTemplate[i], 0.006) << i;
-  const float kBox[4] = {257.27f, 212.04f, 1281.27f, 1236.04f};
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(proc().mStandardBox_xyxy[i], kBox[i], 0.006) << i;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(proc().mStandardBox_xyxy[i], kStandardBox[i], 0.006) << i;
+  }
   EXPECT_NEAR(proc().mStandardBox_xyxy[2] - proc().mStandardBox_xyxy[0], 1024.0f, 0.001);
   EXPECT_NEAR(proc().mStandardBox_xyxy[3] - proc().mStandardBox_xyxy[1], 1024.0f, 0.001);
   // Two faces are no crowd: the fusion setting stays.
@@ -212,25 +232,44 @@ void PrintTo(const RollCase& c, std::ostream* os) { *os << c.name; }
 
 class ModelPreRoll : public ModelPreTest, public ::testing::WithParamInterface<RollCase> {};
 
-TEST_P(ModelPreRoll, FromFifteenDegreesTheFaceIsAlignedAndRefusedForNow) {
+// A rolled face is cut at the crop side into the crop buffer and aligned on
+// the canvas, whose standard box becomes the network input; any other face
+// is cut straight into the network input.
+TEST_P(ModelPreRoll, FromFifteenDegreesTheFaceIsAligned) {
   const RollCase& c = GetParam();
   Photograph photo(400, 300, 1600);
   HostRequest request(1);
   ASSERT_NO_FATAL_FAILURE(selectFaces(request, 1, {0, 0, 100, 100}));
   request.faces[0].roll = c.roll;
   log.clear();
-  EXPECT_EQ(prepare(photo, request, 0, 0, kSmallCrop), c.aligned ? SDK_ERR_UNSUPPORT : SDK_SUCCESS);
+  ASSERT_EQ(prepare(photo, request, 0, 0, kSmallCrop), SDK_SUCCESS);
   EXPECT_EQ(proc().isWarp, c.aligned ? 1 : 0);
-  // The record is prepared either way.
   EXPECT_EQ(proc().cropSize, kSmallCrop.w);
   EXPECT_EQ(proc().mModelSize, kModelSide);
+  EXPECT_TRUE(log.messages(tesk::kLogLevelError).empty());
+  const sFaceVRELFaceRect& box = kSmallCrop;
+  EXPECT_EQ(log.has(tesk::kLogLevelDebug, formatText(warp::kCropRequestFormat, 0, 0, 0, box.x,
+                                                     box.y, box.w, box.h, box.w, box.w, 0)),
+            c.aligned);
+  EXPECT_EQ(log.countReading(texts::kUnwarpCropFormat), c.aligned ? 0u : 1u);
   if (c.aligned) {
-    EXPECT_EQ(log.messages(tesk::kLogLevelError),
-              Messages{formatText(texts::kAlignmentUnavailableFormat, 0, 1)});
-    EXPECT_EQ(log.countReading(texts::kUnwarpCropFormat), 0u);
-    EXPECT_TRUE(modelInputUnwrittenFrom(0));
+    EXPECT_TRUE(log.has(tesk::kLogLevelInfo,
+                        formatText(vrel::facecrop::kCropRequestFormat, warp::kCropTag, box.x,
+                                   box.y, box.w, box.h, box.w, box.w, 4, 0)));
+    const float* p = proc().cropLandmarks;
+    EXPECT_TRUE(log.has(tesk::kLogLevelInfo,
+                        formatText(warp::kCropPointsFormat, static_cast<int>(p[0]),
+                                   static_cast<int>(p[1]), static_cast<int>(p[2]),
+                                   static_cast<int>(p[3]), static_cast<int>(p[4]),
+                                   static_cast<int>(p[5]), static_cast<int>(p[6]),
+                                   static_cast<int>(p[7]), static_cast<int>(p[8]),
+                                   static_cast<int>(p[9]))));
+    EXPECT_TRUE(log.has(tesk::kLogLevelInfo,
+                        formatText(warp::kTemplatePointsFormat, 641, 735, 893, 736, 769, 884, 658,
+                                   998, 882, 998)));
+    EXPECT_EQ(log.countReading(warp::kMatrixFormat), 1u);
+    EXPECT_TRUE(modelInputIsStandardBox());
   } else {
-    EXPECT_TRUE(log.messages(tesk::kLogLevelError).empty());
     EXPECT_TRUE(modelInputHolds(expectedCrop(photo, kSmallCrop, kModelSide, 0)));
   }
 }
@@ -324,8 +363,8 @@ TEST(SmallFaceAlpha, LinearAlphaOfSide120IsAboutPoint32) {
 
 // ---- refusals ------------------------------------------------------------------------------
 
-// The three preparation steps, which share one parameter list.
-enum class Step { Pre, Roi, Unwarp };
+// The four preparation steps, which share one parameter list.
+enum class Step { Pre, Roi, Unwarp, Warp };
 
 // The arguments of one call, valid until a case breaks one: copies of the
 // photograph's record and of the host's in-param, so a case may change them.
@@ -349,6 +388,33 @@ std::string refusedLine(const Call& c) {
 
 std::string cropFailedLine(const Call&) {
   return formatText(texts::kUnwarpCropFailedFormat, "SDK_INVALID_ARGUMENT_ERR");
+}
+
+std::string warpCropFailedLine(const Call&) {
+  return formatText(warp::kCropFailedFormat, "SDK_INVALID_ARGUMENT_ERR");
+}
+
+// The similarity's refusal names the points as the crop holds them.
+std::string degenerateLine(const Call&) {
+  const float* s = proc().cropLandmarks;
+  const float* d = proc().dstLandmarks;
+  return formatText(vrel::alignment::kDegeneratePointsFormat, s[0], s[1], s[2], s[3], s[4], s[5],
+                    s[6], s[7], s[8], s[9], d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8],
+                    d[9]);
+}
+
+std::string warpRefusedLine(const Call&) {
+  const sFaceVRELProcParam& p = proc();
+  return formatText(warp::kWarpRefusedFormat, static_cast<void*>(p.mCropRGBU8),
+                    static_cast<void*>(p.mWarpRGBU8), p.cropSize, p.canvasSize);
+}
+
+std::string boxRefusedLine(const Call&) {
+  const sFaceVRELProcParam& p = proc();
+  return formatText(warp::kBoxRefusedFormat, static_cast<void*>(p.mWarpRGBU8),
+                    static_cast<void*>(p.mModelInput),
+                    static_cast<double>(p.mStandardBox_xyxy[0]),
+                    static_cast<double>(p.mStandardBox_xyxy[1]), p.mModelSize, p.canvasSize);
 }
 
 struct Refusal {
@@ -376,9 +442,31 @@ void secondSlot(Call& c) { c.threadId = 1; }
 void negativeSlot(Call& c) { c.threadId = -1; }
 void pastRightEdge(Call& c) { c.cropBox = {static_cast<int>(c.image.width) - 63, 0, 64, 64}; }
 
+// A record as the preparation leaves it for a face rolled by 30 degrees in
+// the 64 x 64 crop box: its five points, the template and the standard box
+// on the 1536 canvas, the crop side.
+void alignable(Call&) {
+  constexpr float kRolledPoints[10] = {14, 22, 39, 8, 35, 32, 25, 47, 45, 35};
+  sFaceVRELProcParam& p = proc();
+  std::memcpy(p.srcLandmarks, kRolledPoints, sizeof(kRolledPoints));
+  std::memcpy(p.dstLandmarks, kTemplate, sizeof(kTemplate));
+  std::memcpy(p.mStandardBox_xyxy, kStandardBox, sizeof(kStandardBox));
+  p.cropSize = kSmallCrop.w;
+  p.canvasSize = kCanvasSize;
+}
+
+// The aligned record with one thing broken.
+std::function<void(Call&)> alignableBut(std::function<void(sFaceVRELProcParam&)> breakRecord) {
+  return [breakRecord](Call& c) {
+    alignable(c);
+    breakRecord(proc());
+  };
+}
+
 constexpr Step kPre = Step::Pre;
 constexpr Step kRoi = Step::Roi;
 constexpr Step kUnwarp = Step::Unwarp;
+constexpr Step kWarp = Step::Warp;
 
 int runStep(VRELFaceGallery& gallery, Step step, Call& c) {
   switch (step) {
@@ -388,6 +476,9 @@ int runStep(VRELFaceGallery& gallery, Step step, Call& c) {
     case Step::Roi:
       return gallery.getfaceRoi(c.photograph, c.faceIdx, c.hostIdx, c.paramPointer,
                                 c.cropBoxPointer, c.cropBoxPointer, c.threadId);
+    case Step::Warp:
+      return gallery.getFaceRoi_warp(c.photograph, c.faceIdx, c.hostIdx, c.paramPointer,
+                                     c.cropBoxPointer, c.cropBoxPointer, c.threadId);
     case Step::Unwarp:
       break;
   }
@@ -443,6 +534,61 @@ std::vector<Refusal> refusals() {
       {"UnwarpModelSizeZero", kUnwarp, [](Call&) { proc().mModelSize = 0; }, kArg, E,
        fixed(formatText(texts::kUnwarpModelSizeFormat, 0, kModelBufferBytes)), true},
       {"UnwarpCropBoxPastTheRightEdge", kUnwarp, pastRightEdge, kArg, E, cropFailedLine, true},
+      {"WarpNullPhotograph", kWarp, nullPhotograph, SDK_IMAGE_BASE_ERR, E,
+       fixed(warp::kNullPhotograph), true},
+      {"WarpTwoPlaneFormat", kWarp, twoPlaneFormat, SDK_IMAGE_FORMAT_ERR, D,
+       fixed(formatText(warp::kWrongFormatFormat, kTwoPlaneFormat)), true},
+      {"WarpNullParam", kWarp, nullParam, kArg, E, refusedLine, true},
+      {"WarpNullInParam", kWarp, nullInParam, kArg, E, refusedLine, true},
+      {"WarpNullCropBox", kWarp, nullCropBox, kArg, E, refusedLine, true},
+      {"WarpSecondThreadSlot", kWarp, secondSlot, kArg, E, refusedLine, true},
+      // 4730 x 4730 x 3 bytes are more than the crop buffer's 67,108,864.
+      {"WarpCropSidePastTheBuffer", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.cropSize = 4730; }), kArg, E,
+       fixed(formatText(warp::kCropSizeFormat, 4730, kCropBufferBytes)), true},
+      {"WarpCropSideZero", kWarp, alignableBut([](sFaceVRELProcParam& p) { p.cropSize = 0; }),
+       kArg, E, fixed(formatText(warp::kCropSizeFormat, 0, kCropBufferBytes)), true},
+      {"WarpNoCropBuffer", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.mCropRGBU8 = nullptr; }), kArg, E,
+       warpCropFailedLine, true},
+      {"WarpCropBoxPastTheRightEdge", kWarp,
+       [](Call& c) {
+         alignable(c);
+         pastRightEdge(c);
+       },
+       kArg, E, warpCropFailedLine, true},
+      {"WarpAllPointsInOnePlace", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) {
+         for (float& v : p.srcLandmarks) v = 30.0f;
+       }),
+       kArg, E, degenerateLine, false},
+      {"WarpNoCanvas", kWarp, alignableBut([](sFaceVRELProcParam& p) { p.mWarpRGBU8 = nullptr; }),
+       kArg, E, warpRefusedLine, false},
+      {"WarpCanvasPastItsBuffer", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.canvasSize = kCanvasSize + 1; }), kArg, E,
+       warpRefusedLine, false},
+      {"WarpCanvasSideZero", kWarp, alignableBut([](sFaceVRELProcParam& p) { p.canvasSize = 0; }),
+       kArg, E, warpRefusedLine, false},
+      {"WarpStandardBoxLeftOfTheCanvas", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.mStandardBox_xyxy[0] = -1.0f; }), kArg, E,
+       boxRefusedLine, false},
+      // From column 513 on, 1024 columns reach past the canvas's 1536.
+      {"WarpStandardBoxPastTheRightEdge", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.mStandardBox_xyxy[0] = 513.0f; }), kArg, E,
+       boxRefusedLine, false},
+      {"WarpStandardBoxNotANumber", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.mStandardBox_xyxy[1] = NAN; }), kArg, E,
+       boxRefusedLine, false},
+      {"WarpModelSideAboveTheCanvas", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) {
+         p.mStandardBox_xyxy[0] = 0.0f;
+         p.mStandardBox_xyxy[1] = 0.0f;
+         p.mModelSize = kCanvasSize + 1;
+       }),
+       kArg, E, boxRefusedLine, false},
+      {"WarpNoNetworkInput", kWarp,
+       alignableBut([](sFaceVRELProcParam& p) { p.mModelInput = nullptr; }), kArg, E,
+       boxRefusedLine, false},
   };
 }
 
@@ -471,7 +617,10 @@ TEST_P(ModelPreRefusal, ReturnsItsStatusAfterItsLine) {
   // A crowd of small faces: the blend rule would change the list entry.
   ASSERT_NO_FATAL_FAILURE(selectFaces(request, kCrowd, {0, 0, 30, 30}));
   scribbleRecord();
-  uint8_t* const modelInput = proc().mModelInput;
+  // Cases may take the record's buffers away; they are put back after the
+  // call.
+  sFaceVRELProcParam& p = proc();
+  uint8_t* const buffers[4] = {p.mModelInput, p.mModelOutput, p.mCropRGBU8, p.mWarpRGBU8};
 
   Call call;
   call.image = *photo.image();
@@ -493,9 +642,12 @@ TEST_P(ModelPreRefusal, ReturnsItsStatusAfterItsLine) {
     EXPECT_EQ(faceList().faces[0].alpha, kListAlpha);
     EXPECT_EQ(faceList().faces[0].blendmode, 0);
   }
-  proc().mModelInput = modelInput;
-
   const std::string line = c.line(call);
+  p.mModelInput = buffers[0];
+  p.mModelOutput = buffers[1];
+  p.mCropRGBU8 = buffers[2];
+  p.mWarpRGBU8 = buffers[3];
+
   EXPECT_TRUE(log.has(c.level, line)) << line;
   if (std::string(c.level) == tesk::kLogLevelError) {
     EXPECT_EQ(log.messages(tesk::kLogLevelError), Messages{line});
