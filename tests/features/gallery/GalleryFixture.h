@@ -9,12 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ALGOGalloc.h"
 #include "ImageOperation.h"
 #include "LogPrintf.h"
+#include "MemoryTexts.h"
 #include "SdkStatus.h"
 #include "UtilsTexts.h"
 #include "ZnetStandinControl.h"
@@ -217,6 +220,15 @@ class GalleryTest : public ::testing::Test {
     request.startOver();
   }
 
+  // Runs of a session so far, failed ones included.
+  int runsOf(int session) const {
+    const std::string head = "RunSession S" + std::to_string(session) + " run=";
+    const std::vector<std::string> journal = control.journal();
+    return static_cast<int>(std::count_if(
+        journal.begin(), journal.end(),
+        [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; }));
+  }
+
   GalleryLog log;
   znet_standin::StandinControl control;
   vrel_test::TempFolder models;
@@ -232,6 +244,22 @@ class TracedHandleTest : public GalleryTest {
     ASSERT_NO_FATAL_FAILURE(setProperty(tesk::kDebugEnableProperty, "1"));
     ASSERT_NO_FATAL_FAILURE(initHandle());
     ASSERT_TRUE(tesk::AlgorithmMemory::tracing());
+  }
+};
+
+// A test that starts its own traced handle: at the end the run hook goes, and
+// the handle's uninit must report a clean release without leaks.
+class LeakCheckedHandleTest : public GalleryTest {
+ protected:
+  void TearDown() override {
+    control.setRunHook({});
+    if (handle != nullptr) {
+      log.clear();
+      releaseHandle();
+      EXPECT_TRUE(log.has(tesk::kLogLevelError, tesk::kReleaseOkLine));
+      EXPECT_FALSE(log.has(tesk::kLogLevelError, tesk::kLeakLine));
+    }
+    GalleryTest::TearDown();
   }
 };
 

@@ -193,19 +193,8 @@ int requestCancel(void* handle) {
 
 // ---- fixture ----------------------------------------------------------------
 
-class RestoreTest : public GalleryTest {
+class RestoreTest : public LeakCheckedHandleTest {
  protected:
-  void TearDown() override {
-    control.setRunHook({});
-    if (handle != nullptr) {
-      log.clear();
-      releaseHandle();
-      EXPECT_TRUE(log.has(tesk::kLogLevelError, tesk::kReleaseOkLine));
-      EXPECT_FALSE(log.has(tesk::kLogLevelError, tesk::kLeakLine));
-    }
-    GalleryTest::TearDown();
-  }
-
   // Installs a restoration model with this body (and another blur grader,
   // when one is given), then initialises the handle with memory tracing on.
   void start(const std::string& restoreBody, const vrel_test::StandinModel* blur = nullptr) {
@@ -220,14 +209,6 @@ class RestoreTest : public GalleryTest {
     ASSERT_GT(restoreSession, 0);
   }
 
-  // Runs of the session so far, failed ones included.
-  int runsOf(int session) const {
-    const std::string head = "RunSession S" + std::to_string(session) + " run=";
-    const std::vector<std::string> journal = control.journal();
-    return static_cast<int>(std::count_if(
-        journal.begin(), journal.end(),
-        [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; }));
-  }
   int restoreRuns() const { return runsOf(restoreSession); }
 
   // The photograph processed to its end with `faceNum` faces chosen, all of

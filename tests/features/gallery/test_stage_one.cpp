@@ -1,7 +1,8 @@
 // Stage one through the handle: the first filter, box adjustment and blur
 // grading choose the faces of a photograph and the results record lists them
-// with their host positions and paste boxes; the blur model sees each face's
-// upright luma patch.
+// with their host positions, paste boxes and masks; the blur model sees each
+// face's upright luma patch, and the segmentation model runs only for faces
+// that overlap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,9 @@ TEST_F(StageOneTest, AChosenFaceIsListedWithItsHostPositionAndPasteBox) {
   EXPECT_EQ(face.pasteBox.w, 374);
   EXPECT_EQ(face.pasteBox.h, 374);
   EXPECT_EQ(face.hasMask, 0);  // a single face is pasted without a mask
+  std::vector<uint8_t> unused;
+  EXPECT_FALSE(control.lastInput(control.latestSession(vrel_test::kSegmentModel.fileName), 0,
+                                 &unused));
 
   // The blur model ran once, on the face's 512 x 512 luma patch of the
   // uniform colour: (9797 * 200 + 19234 * 100 + 3735 * 50 + 16384) >> 15.
@@ -71,7 +75,7 @@ TEST_F(StageOneTest, NoFaceOfFittingSizeGivesAnEmptyRecordAndNoBlurRun) {
   EXPECT_FALSE(control.lastInput(1, 0, &unused));
 }
 
-TEST_F(StageOneTest, OverlappingFacesAreBothKeptAndGoWithoutAMaskForNow) {
+TEST_F(StageOneTest, OverlappingFacesAreBothKeptAndEachGetsAMask) {
   Photograph photograph(1000, 1000, 4000);
   photograph.fillPixels({200, 100, 50, 255});
   HostRequest request(2);
@@ -85,8 +89,23 @@ TEST_F(StageOneTest, OverlappingFacesAreBothKeptAndGoWithoutAMaskForNow) {
   const sFaceVRELFaceRect& a = record->faces[0].pasteBox;
   const sFaceVRELFaceRect& b = record->faces[1].pasteBox;
   EXPECT_LT(std::max(a.x + a.w, b.x + b.w) - std::min(a.x, b.x), a.w + b.w);  // they overlap
-  EXPECT_EQ(record->faces[0].hasMask, 0);
-  EXPECT_EQ(record->faces[1].hasMask, 0);
+  // The stand-in's segmentation output is face throughout: each mask is
+  // whole in the middle and 0 on its outer ring once softened.
+  for (int i = 0; i < 2; ++i) {
+    const sFaceVRELGalleryOutFace& face = record->faces[i];
+    EXPECT_EQ(face.hasMask, 1) << i;
+    EXPECT_EQ(face.mask[128 * kFaceMaskSide + 128], 255) << i;
+    EXPECT_EQ(face.mask[0], 0) << i;
+  }
+  // The segmentation network saw the second face's upright crop of the
+  // uniform colour.
+  std::vector<uint8_t> crop;
+  ASSERT_TRUE(control.lastInput(control.latestSession(vrel_test::kSegmentModel.fileName), 0,
+                                &crop));
+  ASSERT_EQ(crop.size(), 256u * 256u * 3u);
+  EXPECT_EQ(crop[0], 200);
+  EXPECT_EQ(crop[1], 100);
+  EXPECT_EQ(crop[2], 50);
 }
 
 }  // namespace

@@ -78,6 +78,20 @@ constexpr StandinModel kBlurriestBlurModel = {vrel::models::kBlurDetectModelFile
                                               "output 2 5 pattern 0\n"
                                               "output 3 1 pattern 0\n"};
 
+// Segmentation bodies with the pipeline's tensor sizes. The mask one channel
+// (0: R, 1: G, 2: B) of the network input, so a test paints the mask it wants
+// into that channel of the photograph:
+inline std::string segmentChannelBody(int channel) {
+  return "input 0 196608\noutput 0 65536 channel 0 3 " + std::to_string(channel) + "\n";
+}
+
+// That mask, and run `fromRun` and every later run of the session failing
+// with `code`:
+inline std::string segmentFailingBody(int channel, int fromRun, int code) {
+  return segmentChannelBody(channel) + "fail run " + std::to_string(fromRun) + " " +
+         std::to_string(code) + "\n";
+}
+
 // Restoration bodies with the pipeline's tensor sizes. The output one colour
 // (r, g, b) at every pixel:
 inline std::string restoreFillBody(int r, int g, int b) {
