@@ -1,16 +1,23 @@
 # make test: installs what the build needs, then configures, builds and runs the
 # tests of the three configurations (host, asan, aarch64).
+# make demo: builds the host configuration's restore tool and runs it on a real
+# photograph (scripts/demo.sh); the output lands in build/demo/.
 CONFIGS := host asan aarch64
 BUILD_TARGETS := $(addprefix build-,$(CONFIGS))
 TEST_TARGETS := $(addprefix test-,$(CONFIGS))
 
-.PHONY: test deps clean $(BUILD_TARGETS) $(TEST_TARGETS)
+.PHONY: test demo deps clean $(BUILD_TARGETS) $(TEST_TARGETS)
 
 test: deps
 	@set -e; for c in $(CONFIGS); do $(MAKE) --no-print-directory test-$$c; done
 
 deps:
 	./scripts/install-deps.sh
+
+demo: deps
+	cmake --preset host
+	cmake --build --preset host --target vrelface-restore
+	./scripts/demo.sh
 
 $(BUILD_TARGETS): build-%:
 	cmake --preset $*

@@ -8,6 +8,7 @@ packages=(
   libsimde-dev libeigen3-dev
   g++-aarch64-linux-gnu qemu-user
   libbenchmark-dev libopencv-dev libyuv-dev
+  libstb-dev opencv-data
 )
 
 missing=()
