@@ -15,12 +15,7 @@
 # (seconds per host benchmark, default 0.5), SKIP_HOST=1, SKIP_AARCH64=1.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-root=${1:-$repo/build/bench}
-mkdir -p "$root"
-root=$(cd "$root" && pwd)
-plugin_src=${QEMU_INSN_PLUGIN_SRC:-$repo/../shared/tools/qemu-insn-count.c}
-sysroot=/usr/aarch64-linux-gnu
+source "$(dirname "$0")/../measure_env.sh"
 arm64_libs=/usr/lib/aarch64-linux-gnu:/lib/aarch64-linux-gnu
 
 host_timings() {
