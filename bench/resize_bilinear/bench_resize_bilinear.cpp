@@ -2,7 +2,7 @@
 // generic bodies forced, OpenCV's cv::resize (INTER_LINEAR, one thread) and
 // libyuv's ARGBScale / ScalePlane (kFilterBilinear) on the same cases. After
 // the runs a table gives each time as a ratio against OpenCV's time measured
-// in the same run.
+// in the same run, and this library's time against its generic bodies'.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,25 +45,27 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
   void printRatios() const {
     std::printf("\nTime in ms and ratio against OpenCV (lower is faster)\n");
-    std::printf("%-32s %10s %10s %10s %10s %8s %8s %8s\n", "case", "qel", "generic", "opencv",
-                "libyuv", "qel/cv", "gen/cv", "yuv/cv");
+    std::printf("%-32s %10s %10s %10s %10s %8s %8s %8s %8s\n", "case", "qel", "generic", "opencv",
+                "libyuv", "qel/cv", "gen/cv", "yuv/cv", "qel/gen");
     for (int i = 0; i < bilinear_bench::kCaseCount; ++i) {
       const bilinear_bench::Case& c = bilinear_bench::kCases[i];
       double t[4] = {0, 0, 0, 0};
       for (int k = 0; k < 4; ++k) t[k] = time(benchmarkName(kImpls[k], c));
       std::printf("%-32s %10.3f %10.3f %10.3f %10.3f", c.name, t[0], t[1], t[2], t[3]);
-      for (int k : {0, 1, 3}) {
-        if (t[2] > 0 && t[k] > 0) {
-          std::printf(" %8.2f", t[k] / t[2]);
-        } else {
-          std::printf(" %8s", "-");
-        }
-      }
+      for (int k : {0, 1, 3}) printRatio(t[k], t[2]);
+      printRatio(t[0], t[1]);
       std::printf("\n");
     }
   }
 
  private:
+  static void printRatio(double time, double reference) {
+    if (time > 0 && reference > 0) {
+      std::printf(" %8.2f", time / reference);
+    } else {
+      std::printf(" %8s", "-");
+    }
+  }
   double time(const std::string& name) const {
     const auto it = times_.find(name);
     return it == times_.end() ? 0.0 : it->second;

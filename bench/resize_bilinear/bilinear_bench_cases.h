@@ -31,12 +31,30 @@ struct Case {
   int srcW, srcH, dstW, dstH;
 };
 
+// After the photograph cases, one four-channel case per window size N of the
+// flexible engine's windowed bodies (height reduced): 256N - 7 source columns
+// onto 256, a width ratio just below N, where a block needs the most chunks.
 inline constexpr Case kCases[] = {
     {"photo_4032x3024_to_1024x768", 4, 4032, 3024, 1024, 768},
     {"photo_4032x3024_to_2016x1512", 4, 4032, 3024, 2016, 1512},
     {"photo_4032x3024_to_1008x756", 4, 4032, 3024, 1008, 756},
     {"crop_400x300_to_1024x1024", 4, 400, 300, 1024, 1024},
     {"mask_256x256_to_300x310", 1, 256, 256, 300, 310},
+    {"window_n02_505x256_to_256x128", 4, 505, 256, 256, 128},
+    {"window_n03_761x256_to_256x128", 4, 761, 256, 256, 128},
+    {"window_n04_1017x256_to_256x128", 4, 1017, 256, 256, 128},
+    {"window_n05_1273x256_to_256x128", 4, 1273, 256, 256, 128},
+    {"window_n06_1529x256_to_256x128", 4, 1529, 256, 256, 128},
+    {"window_n07_1785x256_to_256x128", 4, 1785, 256, 256, 128},
+    {"window_n08_2041x256_to_256x128", 4, 2041, 256, 256, 128},
+    {"window_n09_2297x256_to_256x128", 4, 2297, 256, 256, 128},
+    {"window_n10_2553x256_to_256x128", 4, 2553, 256, 256, 128},
+    {"window_n11_2809x256_to_256x128", 4, 2809, 256, 256, 128},
+    {"window_n12_3065x256_to_256x128", 4, 3065, 256, 256, 128},
+    {"window_n13_3321x256_to_256x128", 4, 3321, 256, 256, 128},
+    {"window_n14_3577x256_to_256x128", 4, 3577, 256, 256, 128},
+    {"window_n15_3833x256_to_256x128", 4, 3833, 256, 256, 128},
+    {"window_n16_4089x256_to_256x128", 4, 4089, 256, 256, 128},
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 

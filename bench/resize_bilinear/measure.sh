@@ -5,6 +5,9 @@
 #   2. AArch64 guest instruction counts under qemu-user with the counting
 #      plugin, one resize per process, minus a run that only prepares the
 #      buffers.
+# Both tables end with qel/gen: this library's front against the flexible
+# engine with its generic bodies forced (per window size N on the window_nNN
+# cases).
 # The AArch64 OpenCV and libyuv come from Debian multiarch (arm64); the script
 # installs them when they are missing (needs root and the network). Without
 # them only this library's kernels are counted.
@@ -85,7 +88,7 @@ instruction_counts() {
   printf '%-32s' case
   for impl in "${impls[@]}"; do printf ' %12s' "$impl"; done
   [[ $with_refs == 1 ]] && printf ' %8s %8s %8s' qel/cv gen/cv yuv/cv
-  echo
+  printf ' %8s\n' qel/gen
   local cases
   mapfile -t cases < <(qemu-aarch64 -L "$sysroot" -E LD_LIBRARY_PATH=$arm64_libs \
     "$root/aarch64/bench_resize_bilinear_insn" | awk '{print $2}')
@@ -102,7 +105,7 @@ instruction_counts() {
         awk -v a="${counts[$k]}" -v b="${counts[2]}" 'BEGIN { printf " %8.2f", a / b }'
       done
     fi
-    echo
+    awk -v a="${counts[0]}" -v b="${counts[1]}" 'BEGIN { printf " %8.2f\n", a / b }'
   done
 }
 
