@@ -34,6 +34,9 @@ struct Case {
 // After the photograph cases, one four-channel case per window size N of the
 // flexible engine's windowed bodies (height reduced): 256N - 7 source columns
 // onto 256, a width ratio just below N, where a block needs the most chunks.
+// Then the smaller face crops, whose boxes are enlarged on both axes, and the
+// same per-N widths with the height enlarged by 1.5 (two output rows in three
+// resample a source row, the third is blended from the row cache alone).
 inline constexpr Case kCases[] = {
     {"photo_4032x3024_to_1024x768", 4, 4032, 3024, 1024, 768},
     {"photo_4032x3024_to_2016x1512", 4, 4032, 3024, 2016, 1512},
@@ -55,6 +58,23 @@ inline constexpr Case kCases[] = {
     {"window_n14_3577x256_to_256x128", 4, 3577, 256, 256, 128},
     {"window_n15_3833x256_to_256x128", 4, 3833, 256, 256, 128},
     {"window_n16_4089x256_to_256x128", 4, 4089, 256, 256, 128},
+    {"crop_200x260_to_512x512", 4, 200, 260, 512, 512},
+    {"crop_150x180_to_256x256", 4, 150, 180, 256, 256},
+    {"enlarge_n02_505x128_to_256x192", 4, 505, 128, 256, 192},
+    {"enlarge_n03_761x128_to_256x192", 4, 761, 128, 256, 192},
+    {"enlarge_n04_1017x128_to_256x192", 4, 1017, 128, 256, 192},
+    {"enlarge_n05_1273x128_to_256x192", 4, 1273, 128, 256, 192},
+    {"enlarge_n06_1529x128_to_256x192", 4, 1529, 128, 256, 192},
+    {"enlarge_n07_1785x128_to_256x192", 4, 1785, 128, 256, 192},
+    {"enlarge_n08_2041x128_to_256x192", 4, 2041, 128, 256, 192},
+    {"enlarge_n09_2297x128_to_256x192", 4, 2297, 128, 256, 192},
+    {"enlarge_n10_2553x128_to_256x192", 4, 2553, 128, 256, 192},
+    {"enlarge_n11_2809x128_to_256x192", 4, 2809, 128, 256, 192},
+    {"enlarge_n12_3065x128_to_256x192", 4, 3065, 128, 256, 192},
+    {"enlarge_n13_3321x128_to_256x192", 4, 3321, 128, 256, 192},
+    {"enlarge_n14_3577x128_to_256x192", 4, 3577, 128, 256, 192},
+    {"enlarge_n15_3833x128_to_256x192", 4, 3833, 128, 256, 192},
+    {"enlarge_n16_4089x128_to_256x192", 4, 4089, 128, 256, 192},
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 

@@ -4,8 +4,6 @@
 // against an inaccessible page right after the source, rows of millions of
 // pixels, and allocation failures at each scratch table.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,144 +20,26 @@
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_window_gather_v01.h"
 #include "support/body_parity.h"
 #include "support/test_image.h"
-
-// ---- allocation probe --------------------------------------------------------
-
-// Every array allocation of the process goes through these replacements. While
-// the probe is armed they record the size and address of each array, fail the
-// one numbered failAt (counting from 1) with std::bad_alloc, and note which
-// recorded arrays are released again.
-namespace {
-
-struct ArrayProbe {
-  static constexpr int kSlots = 16;
-  bool armed = false;
-  int failAt = 0;  // 0: none fails
-  int count = 0;
-  size_t sizes[kSlots] = {};
-  void* live[kSlots] = {};
-
-  void arm(int failing) { *this = ArrayProbe{true, failing}; }
-  int stillLive() const {
-    int n = 0;
-    for (int i = 0; i < count && i < kSlots; ++i) n += live[i] != nullptr;
-    return n;
-  }
-};
-
-ArrayProbe gProbe;
-
-}  // namespace
-
-void* operator new[](std::size_t bytes) {
-  if (gProbe.armed && ++gProbe.count == gProbe.failAt) throw std::bad_alloc();
-  void* p = std::malloc(bytes == 0 ? 1 : bytes);
-  if (p == nullptr) throw std::bad_alloc();
-  if (gProbe.armed && gProbe.count <= ArrayProbe::kSlots) {
-    gProbe.sizes[gProbe.count - 1] = bytes;
-    gProbe.live[gProbe.count - 1] = p;
-  }
-  return p;
-}
-
-// Out of line, so that no caller sees the free() of a new[] array.
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-  for (int i = 0; gProbe.armed && i < ArrayProbe::kSlots; ++i) {
-    if (gProbe.live[i] == p) gProbe.live[i] = nullptr;
-  }
-  std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+#include "window_body_support.h"
 
 namespace {
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
 using vrel_test::TestImage;
-using Flex = rs::ResizeBilinearFlex<unsigned char, 4, 1, 0, false>;
-using Body = void (*)(const uint8_t*, uint8_t*, int, int, int, int, int, int);
+using window_test::Body;
+using window_test::PageGuardedSource;
+using window_test::runGuarded;
 
-const Body kGenericBody = &Flex::resizeInternalMeta<rs::BilinearCoeffs, false, false, false, 0>;
+const Body kGenericBody = window_test::kGenericBody<false>;
 
-template <bool UpscaleX, int... I>
-Body windowedBody(int n, std::integer_sequence<int, I...>) {
-  const Body bodies[] = {&Flex::resizeInternalMeta<rs::BilinearCoeffs, UpscaleX, false, true,
-                                                   I + 2>...};
-  return bodies[n - 2];
-}
-
-// The windowed instance for N; upscaleX picks the twin the dispatcher calls
-// for an enlarged width.
-Body windowedBody(int n, bool upscaleX) {
-  const auto sizes = std::make_integer_sequence<int, rs::kMaxWindowBlocks - 1>();
-  return upscaleX ? windowedBody<true>(n, sizes) : windowedBody<false>(n, sizes);
-}
-
-// A copy of an image (same stride) whose last pixel byte is the last byte
-// before an inaccessible page, so a read past the source faults at once.
-class PageGuardedSource {
- public:
-  explicit PageGuardedSource(const TestImage& image) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t bytes = image.span();
-    mapped_ = (bytes + page - 1) / page * page + page;
-    void* m = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) std::abort();
-    base_ = static_cast<uint8_t*>(m);
-    if (mprotect(base_ + mapped_ - page, page, PROT_NONE) != 0) std::abort();
-    data_ = base_ + mapped_ - page - bytes;
-    std::memcpy(data_, image.data(), bytes);
-  }
-  ~PageGuardedSource() { munmap(base_, mapped_); }
-  PageGuardedSource(const PageGuardedSource&) = delete;
-  PageGuardedSource& operator=(const PageGuardedSource&) = delete;
-
-  const uint8_t* data() const { return data_; }
-
- private:
-  size_t mapped_ = 0;
-  uint8_t* base_ = nullptr;
-  uint8_t* data_ = nullptr;
-};
-
-// A body on a page-guarded copy of `src`, into a guarded destination whose
-// rows end in `dstPadding` guard bytes.
-TestImage runGuarded(Body body, const TestImage& src, int dstW, int dstH, int dstPadding = 5) {
-  const PageGuardedSource guarded(src);
-  TestImage dst(dstW, dstH, 4, dstW * 4 + dstPadding);
-  body(guarded.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(),
-       dst.stride());
-  return dst;
-}
+Body windowedBody(int n, bool upscaleX) { return window_test::windowedBody<false>(n, upscaleX); }
 
 // ---- direct calls of the instances -------------------------------------------
 
-struct BodyCase {
-  int n;
-  bool upscaleX;
-  vrel_test::SizePair size;
-};
-
-std::ostream& operator<<(std::ostream& os, const BodyCase& c) {
-  return os << "N " << c.n << (c.upscaleX ? " (upscaleX) " : " ") << c.size;
-}
-
-// Rows padded by an odd number of bytes, so no row but the first is 4-byte
-// aligned.
-TestImage bodySource(const BodyCase& c) {
-  return TestImage::tight(c.size.srcW, c.size.srcH, 4, 77u * c.size.srcW + c.size.dstW + c.n,
-                          c.size.srcW * 4 + 3);
-}
+using window_test::BodyCase;
 
 ::testing::AssertionResult instancesWriteTheGenericBytes(const std::vector<BodyCase>& cases) {
-  return vrel_test::sameOutputs(
-      cases,
-      [](const BodyCase& c) {
-        return runGuarded(windowedBody(c.n, c.upscaleX), bodySource(c), c.size.dstW, c.size.dstH);
-      },
-      [](const BodyCase& c) {
-        return vrel_test::runResize(kGenericBody, bodySource(c), c.size.dstW, c.size.dstH);
-      });
+  return window_test::instancesWriteTheGenericBytes<false>(cases);
 }
 
 // How many blocks of a row have their window base pulled back from their
@@ -228,14 +108,7 @@ TEST(WindowedRgbaKeepHeight, RowsOfMillionsOfPixelsStayInsideTheSource) {
 
 // ---- through the dispatcher --------------------------------------------------
 
-struct DispatchCase {
-  vrel_test::SizePair size;
-  int n;  // the body the dispatcher picks: the windowed one for N, 0 the generic one
-};
-
-std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
-  return os << c.size << " (N " << c.n << ")";
-}
+using window_test::DispatchCase;
 
 // Source and destination layout of one front call: padding bytes after each
 // row (stride 0 passed for packed rows), and bottom-up rows.
@@ -318,36 +191,8 @@ TEST(WindowedRgbaKeepHeight, EveryStrideLayoutWritesTheGenericBytes) {
 TEST(WindowedRgbaKeepHeight, AllocationFailureAtEachTableWritesNothingAndLeaksNothing) {
   constexpr int kDstW = 37, kDstH = 4;
   const TestImage src = TestImage::tight(100, 9, 4, 11);
-  const Body body = windowedBody(3, false);
-  {
-    TestImage dst(kDstW, kDstH, 4);
-    gProbe.arm(0);
-    body(src.data(), dst.data(), src.width(), src.height(), kDstW, kDstH, src.stride(),
-         dst.stride());
-    gProbe.armed = false;
-    ASSERT_EQ(gProbe.count, 5);
-    const std::vector<size_t> sizes(gProbe.sizes, gProbe.sizes + 5);
-    EXPECT_EQ(sizes, (std::vector<size_t>{4 * kDstW, kDstW, 4 * kDstH, kDstH, kDstW}));
-    EXPECT_EQ(gProbe.stillLive(), 0);
-  }
-  for (int failing = 1; failing <= 5; ++failing) {
-    TestImage dst(kDstW, kDstH, 4, kDstW * 4 + 3);
-    gProbe.arm(failing);
-    bool threw = false;
-    try {
-      body(src.data(), dst.data(), src.width(), src.height(), kDstW, kDstH, src.stride(),
-           dst.stride());
-    } catch (const std::bad_alloc&) {
-      threw = true;
-    }
-    gProbe.armed = false;
-    EXPECT_TRUE(threw) << "table " << failing;
-    EXPECT_EQ(gProbe.count, failing);
-    EXPECT_EQ(gProbe.stillLive(), 0) << "table " << failing;
-    EXPECT_EQ(dst.pixels(), std::vector<uint8_t>(dst.rowBytes() * kDstH, vrel_test::kGuard))
-        << "table " << failing;
-    EXPECT_TRUE(dst.outsideUntouched());
-  }
+  window_test::expectEachAllocationFailureWritesNothing(
+      windowedBody(3, false), src, kDstW, kDstH, {4 * kDstW, kDstW, 4 * kDstH, kDstH, kDstW});
 }
 
 }  // namespace
