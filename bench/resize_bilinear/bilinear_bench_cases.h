@@ -37,6 +37,8 @@ struct Case {
 // Then the smaller face crops, whose boxes are enlarged on both axes, and the
 // same per-N widths with the height enlarged by 1.5 (two output rows in three
 // resample a source row, the third is blended from the row cache alone).
+// Then the one-channel face mask onto more paste boxes, and the same per-N
+// widths for one channel, height reduced and height enlarged.
 inline constexpr Case kCases[] = {
     {"photo_4032x3024_to_1024x768", 4, 4032, 3024, 1024, 768},
     {"photo_4032x3024_to_2016x1512", 4, 4032, 3024, 2016, 1512},
@@ -75,6 +77,41 @@ inline constexpr Case kCases[] = {
     {"enlarge_n14_3577x128_to_256x192", 4, 3577, 128, 256, 192},
     {"enlarge_n15_3833x128_to_256x192", 4, 3833, 128, 256, 192},
     {"enlarge_n16_4089x128_to_256x192", 4, 4089, 128, 256, 192},
+    {"mask_256x256_to_200x200", 1, 256, 256, 200, 200},
+    {"mask_256x256_to_120x90", 1, 256, 256, 120, 90},
+    {"mask_256x256_to_40x40", 1, 256, 256, 40, 40},
+    {"mask_256x256_to_16x16", 1, 256, 256, 16, 16},
+    {"mask_256x256_to_500x180", 1, 256, 256, 500, 180},
+    {"gray_n02_505x256_to_256x128", 1, 505, 256, 256, 128},
+    {"gray_n03_761x256_to_256x128", 1, 761, 256, 256, 128},
+    {"gray_n04_1017x256_to_256x128", 1, 1017, 256, 256, 128},
+    {"gray_n05_1273x256_to_256x128", 1, 1273, 256, 256, 128},
+    {"gray_n06_1529x256_to_256x128", 1, 1529, 256, 256, 128},
+    {"gray_n07_1785x256_to_256x128", 1, 1785, 256, 256, 128},
+    {"gray_n08_2041x256_to_256x128", 1, 2041, 256, 256, 128},
+    {"gray_n09_2297x256_to_256x128", 1, 2297, 256, 256, 128},
+    {"gray_n10_2553x256_to_256x128", 1, 2553, 256, 256, 128},
+    {"gray_n11_2809x256_to_256x128", 1, 2809, 256, 256, 128},
+    {"gray_n12_3065x256_to_256x128", 1, 3065, 256, 256, 128},
+    {"gray_n13_3321x256_to_256x128", 1, 3321, 256, 256, 128},
+    {"gray_n14_3577x256_to_256x128", 1, 3577, 256, 256, 128},
+    {"gray_n15_3833x256_to_256x128", 1, 3833, 256, 256, 128},
+    {"gray_n16_4089x256_to_256x128", 1, 4089, 256, 256, 128},
+    {"gray_enlarge_n02_505x128_to_256x192", 1, 505, 128, 256, 192},
+    {"gray_enlarge_n03_761x128_to_256x192", 1, 761, 128, 256, 192},
+    {"gray_enlarge_n04_1017x128_to_256x192", 1, 1017, 128, 256, 192},
+    {"gray_enlarge_n05_1273x128_to_256x192", 1, 1273, 128, 256, 192},
+    {"gray_enlarge_n06_1529x128_to_256x192", 1, 1529, 128, 256, 192},
+    {"gray_enlarge_n07_1785x128_to_256x192", 1, 1785, 128, 256, 192},
+    {"gray_enlarge_n08_2041x128_to_256x192", 1, 2041, 128, 256, 192},
+    {"gray_enlarge_n09_2297x128_to_256x192", 1, 2297, 128, 256, 192},
+    {"gray_enlarge_n10_2553x128_to_256x192", 1, 2553, 128, 256, 192},
+    {"gray_enlarge_n11_2809x128_to_256x192", 1, 2809, 128, 256, 192},
+    {"gray_enlarge_n12_3065x128_to_256x192", 1, 3065, 128, 256, 192},
+    {"gray_enlarge_n13_3321x128_to_256x192", 1, 3321, 128, 256, 192},
+    {"gray_enlarge_n14_3577x128_to_256x192", 1, 3577, 128, 256, 192},
+    {"gray_enlarge_n15_3833x128_to_256x192", 1, 3833, 128, 256, 192},
+    {"gray_enlarge_n16_4089x128_to_256x192", 1, 4089, 128, 256, 192},
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 

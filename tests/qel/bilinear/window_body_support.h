@@ -1,4 +1,4 @@
-// What the tests of the windowed four-channel bodies share: an array
+// What the tests of the windowed bodies share: an array
 // allocation probe (its replacements of the global array new and delete live
 // in array_probe.cpp, linked into each such test program) and the check of
 // allocation failures built on it, a page-guarded copy of a source image, the
@@ -27,7 +27,9 @@ namespace window_test {
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
 using vrel_test::TestImage;
-using Flex = rs::ResizeBilinearFlex<unsigned char, 4, 1, 0, false>;
+template <int Channels>
+using FlexFor = rs::ResizeBilinearFlex<unsigned char, Channels, 1, 0, false>;
+using Flex = FlexFor<4>;
 using Body = void (*)(const uint8_t*, uint8_t*, int, int, int, int, int, int);
 
 // Every array allocation of the program goes through the replacements. While
@@ -53,22 +55,24 @@ struct ArrayProbe {
 extern ArrayProbe gProbe;
 
 // The generic body for a vertical direction (upscaleX changes nothing).
-template <bool UpscaleY>
-constexpr Body kGenericBody = &Flex::resizeInternalMeta<rs::BilinearCoeffs, false, UpscaleY, false, 0>;
+template <bool UpscaleY, int Channels = 4>
+constexpr Body kGenericBody =
+    &FlexFor<Channels>::template resizeInternalMeta<rs::BilinearCoeffs, false, UpscaleY, false, 0>;
 
-template <bool UpscaleX, bool UpscaleY, int... I>
+template <int Channels, bool UpscaleX, bool UpscaleY, int... I>
 Body windowedBody(int n, std::integer_sequence<int, I...>) {
-  const Body bodies[] = {&Flex::resizeInternalMeta<rs::BilinearCoeffs, UpscaleX, UpscaleY, true,
-                                                   I + 2>...};
+  const Body bodies[] = {&FlexFor<Channels>::template resizeInternalMeta<
+      rs::BilinearCoeffs, UpscaleX, UpscaleY, true, I + 2>...};
   return bodies[n - 2];
 }
 
 // The windowed instance for N; upscaleX picks the twin the dispatcher calls
 // for an enlarged width.
-template <bool UpscaleY>
+template <bool UpscaleY, int Channels = 4>
 Body windowedBody(int n, bool upscaleX) {
   const auto sizes = std::make_integer_sequence<int, rs::kMaxWindowBlocks - 1>();
-  return upscaleX ? windowedBody<true, UpscaleY>(n, sizes) : windowedBody<false, UpscaleY>(n, sizes);
+  return upscaleX ? windowedBody<Channels, true, UpscaleY>(n, sizes)
+                  : windowedBody<Channels, false, UpscaleY>(n, sizes);
 }
 
 // A copy of an image (same stride) whose last pixel byte is the last byte
@@ -103,7 +107,8 @@ class PageGuardedSource {
 inline TestImage runGuarded(Body body, const TestImage& src, int dstW, int dstH,
                             int dstPadding = 5) {
   const PageGuardedSource guarded(src);
-  TestImage dst(dstW, dstH, 4, dstW * 4 + dstPadding);
+  const int channels = src.channels();
+  TestImage dst(dstW, dstH, channels, dstW * channels + dstPadding);
   body(guarded.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(),
        dst.stride());
   return dst;
@@ -123,24 +128,24 @@ inline std::ostream& operator<<(std::ostream& os, const BodyCase& c) {
 
 // Rows padded by an odd number of bytes, so no row but the first is 4-byte
 // aligned.
-inline TestImage bodySource(const BodyCase& c) {
-  return TestImage::tight(c.size.srcW, c.size.srcH, 4, 77u * c.size.srcW + c.size.dstW + c.n,
-                          c.size.srcW * 4 + 3);
+inline TestImage bodySource(const BodyCase& c, int channels = 4) {
+  return TestImage::tight(c.size.srcW, c.size.srcH, channels,
+                          77u * c.size.srcW + c.size.dstW + c.n, c.size.srcW * channels + 3);
 }
 
 // Each case through its windowed instance on a page-guarded source and
 // through the generic body of the same vertical direction.
-template <bool UpscaleY>
+template <bool UpscaleY, int Channels = 4>
 ::testing::AssertionResult instancesWriteTheGenericBytes(const std::vector<BodyCase>& cases) {
   return vrel_test::sameOutputs(
       cases,
       [](const BodyCase& c) {
-        return runGuarded(windowedBody<UpscaleY>(c.n, c.upscaleX), bodySource(c), c.size.dstW,
-                          c.size.dstH);
+        return runGuarded(windowedBody<UpscaleY, Channels>(c.n, c.upscaleX),
+                          bodySource(c, Channels), c.size.dstW, c.size.dstH);
       },
       [](const BodyCase& c) {
-        return vrel_test::runResize(kGenericBody<UpscaleY>, bodySource(c), c.size.dstW,
-                                    c.size.dstH);
+        return vrel_test::runResize(kGenericBody<UpscaleY, Channels>, bodySource(c, Channels),
+                                    c.size.dstW, c.size.dstH);
       });
 }
 
@@ -163,8 +168,9 @@ inline std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
 inline void expectEachAllocationFailureWritesNothing(Body body, const TestImage& src, int dstW,
                                                      int dstH, const std::vector<size_t>& sizes) {
   const int arrays = static_cast<int>(sizes.size());
+  const int channels = src.channels();
   {
-    TestImage dst(dstW, dstH, 4);
+    TestImage dst(dstW, dstH, channels);
     gProbe.arm(0);
     body(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(),
          dst.stride());
@@ -174,7 +180,7 @@ inline void expectEachAllocationFailureWritesNothing(Body body, const TestImage&
     EXPECT_EQ(gProbe.stillLive(), 0);
   }
   for (int failing = 1; failing <= arrays; ++failing) {
-    TestImage dst(dstW, dstH, 4, dstW * 4 + 3);
+    TestImage dst(dstW, dstH, channels, dstW * channels + 3);
     gProbe.arm(failing);
     bool threw = false;
     try {

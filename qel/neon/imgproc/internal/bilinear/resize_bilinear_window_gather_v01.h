@@ -9,7 +9,8 @@
 // with TBL (a selector of 16 or more gives 0), each further chunk with the
 // selectors lowered by 16 and TBX (such a selector keeps the lane). The
 // horizontal blend is then the generic body's, on the generic body's tables,
-// so the bytes are the same.
+// so the bytes are the same. The tables, the selectors, the row-cache keys
+// and the cache-hit blend serve the one-channel windowed bodies as well.
 #pragma once
 
 #include <algorithm>
@@ -199,5 +200,52 @@ template <int Rows>
     }
   }
 }
+
+// A row-cache hit of a height-enlarged body: the vertical blend of two
+// resampled rows, 64 bytes a step, then 16, then byte by byte.
+inline void blendRowSlots(const uint8_t* top, const uint8_t* bottom, unsigned weight, int bytes,
+                          uint8_t* out) {
+  const uint8x16_t w = vdupq_n_u8(static_cast<uint8_t>(weight));
+  int i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 64; k += 16) {
+      vst1q_u8(out + i + k, blendTaps16(vld1q_u8(top + i + k), vld1q_u8(bottom + i + k), w));
+    }
+  }
+  for (; i + 16 <= bytes; i += 16) {
+    vst1q_u8(out + i, blendTaps16(vld1q_u8(top + i), vld1q_u8(bottom + i), w));
+  }
+  for (; i < bytes; ++i) out[i] = blendTaps(top[i], bottom[i], weight);
+}
+
+// The keys of the two-slot row cache of a height-enlarged body (the source
+// row each slot holds, -1 for none) and the step of one output row with first
+// source row y0 and second row y1: when a key is y0 (key 1 looked at first)
+// that slot is the top slot and the other the bottom slot, refilled with y1
+// unless its key is y1 already (a hit); otherwise both slots are refilled,
+// slot 0 with y0 and slot 1 with y1.
+struct RowCacheStep {
+  enum Kind { kHit, kRefillBottom, kRefillBoth } kind;
+  int top;
+  int bottom;
+};
+
+struct RowCacheKeys {
+  int key[2] = {-1, -1};
+
+  RowCacheStep next(int y0, int y1) {
+    if (key[1] == y0 || key[0] == y0) {
+      const int top = key[1] == y0 ? 1 : 0;
+      const int bottom = 1 - top;
+      if (key[bottom] == y1) return {RowCacheStep::kHit, top, bottom};
+      key[bottom] = y1;
+      return {RowCacheStep::kRefillBottom, top, bottom};
+    }
+    key[0] = y0;
+    key[1] = y1;
+    return {RowCacheStep::kRefillBoth, 0, 1};
+  }
+};
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

@@ -135,24 +135,6 @@ struct RefillPass {
   }
 };
 
-// A cache hit: the output row is the vertical blend of the top and bottom
-// slots, in runs of 64 bytes, then 16, then byte by byte.
-void blendCachedRows(const uint8_t* top, const uint8_t* bottom, unsigned weight, int bytes,
-                     uint8_t* out) {
-  const uint8x16_t w = vdupq_n_u8(static_cast<uint8_t>(weight));
-  int i = 0;
-  for (; i + 64 <= bytes; i += 64) {
-#pragma GCC unroll 4
-    for (int k = 0; k < 64; k += 16) {
-      vst1q_u8(out + i + k, blendTaps16(vld1q_u8(top + i + k), vld1q_u8(bottom + i + k), w));
-    }
-  }
-  for (; i + 16 <= bytes; i += 16) {
-    vst1q_u8(out + i, blendTaps16(vld1q_u8(top + i), vld1q_u8(bottom + i), w));
-  }
-  for (; i < bytes; ++i) out[i] = blendTaps(top[i], bottom[i], weight);
-}
-
 // The windowed resize; false, with nothing written, when some block's taps
 // leave its window.
 template <int N>
@@ -164,7 +146,7 @@ bool resizeThroughWindows(const uint8_t* src, uint8_t* dst, int srcW, int srcH, 
   const int slotBytes = kPixelBytes * dstW;
   const std::unique_ptr<uint8_t[]> cache(new uint8_t[2 * static_cast<size_t>(slotBytes)]());
   uint8_t* const slot[2] = {cache.get(), cache.get() + slotBytes};
-  int key[2] = {-1, -1};
+  RowCacheKeys keys;
   const auto sourceRow = [&](int r) { return src + static_cast<ptrdiff_t>(r) * srcStride; };
 
   for (int y = 0; y < dstH; ++y) {
@@ -172,22 +154,23 @@ bool resizeThroughWindows(const uint8_t* src, uint8_t* dst, int srcW, int srcH, 
     const int y1 = y < tables.rows.leading ? 0 : std::min(y0 + 1, srcH - 1);
     const unsigned weight = tables.rows.weight[y];
     uint8_t* const out = dst + static_cast<ptrdiff_t>(y) * dstStride;
-    if (key[1] == y0 || key[0] == y0) {
-      const int top = key[1] == y0 ? 1 : 0;
-      const int bottom = 1 - top;
-      if (key[bottom] == y1) {
-        blendCachedRows(slot[top], slot[bottom], weight, slotBytes, out);
-      } else {
-        key[bottom] = y1;
-        const RefillPass<1> pass{tables, srcW, {sourceRow(y1)}, {slot[bottom]}, slot[top], weight};
+    const RowCacheStep step = keys.next(y0, y1);
+    switch (step.kind) {
+      case RowCacheStep::kHit:
+        blendRowSlots(slot[step.top], slot[step.bottom], weight, slotBytes, out);
+        break;
+      case RowCacheStep::kRefillBottom: {
+        const RefillPass<1> pass{
+            tables, srcW, {sourceRow(y1)}, {slot[step.bottom]}, slot[step.top], weight};
         pass.write(dstW, tail, out);
+        break;
       }
-    } else {
-      key[0] = y0;
-      key[1] = y1;
-      const RefillPass<2> pass{
-          tables, srcW, {sourceRow(y0), sourceRow(y1)}, {slot[0], slot[1]}, nullptr, weight};
-      pass.write(dstW, tail, out);
+      case RowCacheStep::kRefillBoth: {
+        const RefillPass<2> pass{
+            tables, srcW, {sourceRow(y0), sourceRow(y1)}, {slot[0], slot[1]}, nullptr, weight};
+        pass.write(dstW, tail, out);
+        break;
+      }
     }
   }
   return true;
