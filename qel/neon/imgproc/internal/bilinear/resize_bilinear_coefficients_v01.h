@@ -82,6 +82,13 @@ struct BilinearAxis {
         leading(BilinearCoeffs::leadingCount(srcLength, dstLength)) {
     BilinearCoeffs::computeTables(srcLength, dstLength, index.get(), weight.get());
   }
+
+  // The second tap of position i on an axis of srcLength source pixels: the
+  // next source pixel, clamped to the last one; a leading position takes
+  // pixel 0 for both taps.
+  int secondTap(int i, int srcLength) const {
+    return i < leading ? 0 : std::min(index[i] + 1, srcLength - 1);
+  }
 };
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

@@ -73,7 +73,7 @@ struct BilinearGenericBody {
 
     for (int y = 0; y < dstH; ++y) {
       const int a = rows.index[y];
-      const int b = y < rows.leading ? 0 : std::min(a + 1, srcH - 1);
+      const int b = rows.secondTap(y, srcH);
       int slotA;
       if (key[0] != a && key[1] != a) {
         key[0] = a;

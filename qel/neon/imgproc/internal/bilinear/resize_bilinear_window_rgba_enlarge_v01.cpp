@@ -151,7 +151,7 @@ bool resizeThroughWindows(const uint8_t* src, uint8_t* dst, int srcW, int srcH, 
 
   for (int y = 0; y < dstH; ++y) {
     const int y0 = tables.rows.index[y];
-    const int y1 = y < tables.rows.leading ? 0 : std::min(y0 + 1, srcH - 1);
+    const int y1 = tables.rows.secondTap(y, srcH);
     const unsigned weight = tables.rows.weight[y];
     uint8_t* const out = dst + static_cast<ptrdiff_t>(y) * dstStride;
     const RowCacheStep step = keys.next(y0, y1);
