@@ -26,7 +26,7 @@ using vrel_test::SizePair;
 using vrel_test::TestImage;
 using window_test::Body;
 using window_test::BodyCase;
-using window_test::PageGuardedSource;
+using vrel_test::PageGuardedSource;
 using window_test::runGuarded;
 
 template <bool UpscaleY>

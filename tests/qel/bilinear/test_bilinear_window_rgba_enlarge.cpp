@@ -141,7 +141,7 @@ TestImage frontOutput(const DispatchCase& c) {
   const TestImage src =
       TestImage::tight(s.srcW, s.srcH, 4, 29u * s.srcW + s.dstH, s.srcW * 4 + 7);
   TestImage dst(s.dstW, s.dstH, 4, s.dstW * 4 + 5);
-  const window_test::PageGuardedSource guarded(src);
+  const vrel_test::PageGuardedSource guarded(src);
   EXPECT_EQ(0, bilinear_test::resizeRgba(guarded.data(), dst.data(), s.srcW, s.srcH, s.dstW,
                                          s.dstH, src.stride(), dst.stride()));
   return dst;

@@ -27,7 +27,7 @@ namespace {
 namespace rs = qel::neon::imgproc::internal_resize_v01;
 using vrel_test::TestImage;
 using window_test::Body;
-using window_test::PageGuardedSource;
+using vrel_test::PageGuardedSource;
 using window_test::runGuarded;
 
 const Body kGenericBody = window_test::kGenericBody<false>;

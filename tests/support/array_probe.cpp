@@ -1,17 +1,17 @@
 // The replacements of the global array allocation functions behind
-// window_test::gProbe (window_body_support.h).
+// vrel_test::gProbe (array_probe.h).
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-#include "window_body_support.h"
+#include "support/array_probe.h"
 
-namespace window_test {
+namespace vrel_test {
 ArrayProbe gProbe;
-}  // namespace window_test
+}  // namespace vrel_test
 
-using window_test::ArrayProbe;
-using window_test::gProbe;
+using vrel_test::ArrayProbe;
+using vrel_test::gProbe;
 
 void* operator new[](std::size_t bytes) {
   if (gProbe.armed && ++gProbe.count == gProbe.failAt) throw std::bad_alloc();
