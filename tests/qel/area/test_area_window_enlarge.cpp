@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "support/array_probe.h"
+
+TEST(Placeholder, Builds) {}
