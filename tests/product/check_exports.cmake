@@ -1,7 +1,7 @@
 # Compares the defined dynamic symbols of LIBRARY (read with NM) with the
 # entries listed in EXPECTED. Fails when an entry is missing or when the
 # library exports a name that is neither listed nor of the base library, the
-# kernels or the runtime adapter.
+# kernels, the runtime adapter or the test-data generator's class.
 execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -26,7 +26,7 @@ foreach(name IN LISTS expected)
 endforeach()
 foreach(name IN LISTS exported)
   list(FIND expected "${name}" at)
-  if(at EQUAL -1 AND NOT name MATCHES "(tesk|qel|qel_extension|ZNET|ZnetMIMO)::")
+  if(at EQUAL -1 AND NOT name MATCHES "(tesk|qel|qel_extension|ZNET|ZnetMIMO|CharacterAnalysis)::")
     string(APPEND failures "  not part of the interface: ${name}\n")
   endif()
 endforeach()

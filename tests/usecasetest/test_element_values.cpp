@@ -1,0 +1,342 @@
+// Elementary members: the type code and size each declaration gets, the value
+// a ratio gives within the range for every code (reversed and extreme ranges
+// included), enumerator values, and draws through the generator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CharacterAnalysis.h"
+#include "CharacterAnalysisTexts.h"
+#include "RandomValues.h"
+#include "SdkStatus.h"
+#include "algocore/log_format.h"
+#include "support/log_capture.h"
+#include "usecasetest/GeneratorTestSupport.h"
+
+namespace {
+
+using namespace usecase_test;
+
+const char kTypes[] =
+    "enum Mode {\n"
+    "    MODE_A,\n"
+    "    MODE_B = 5,\n"
+    "    MODE_C,\n"
+    "    MODE_D = 9\n"
+    "};\n"
+    "struct AllTypes {\n"
+    "    unsigned int ui;\n"
+    "    int i;\n"
+    "    uint32_t u32;\n"
+    "    unsigned char uc;\n"
+    "    uint8_t u8;\n"
+    "    unsigned long long ull;\n"
+    "    unsigned long ul;\n"
+    "    short s;\n"
+    "    unsigned short us;\n"
+    "    int16_t half;\n"
+    "    int64_t big;\n"
+    "    int *p;\n"
+    "    char* cp;\n"
+    "    point_t where;\n"
+    "    std::string text;\n"
+    "    void nothing;\n"
+    "    bool flag;\n"
+    "    BOOL winFlag;\n"
+    "    float f;\n"
+    "    double d;\n"
+    "    Mode mode;\n"
+    "    Colour point;\n"
+    "    int last;\n"
+    "};\n";
+
+constexpr int kModeIndex = 0;
+
+struct CodeCase {
+  const char* name;
+  int type;
+  int size;
+  bool hasValue;
+};
+
+const CodeCase kCodes[] = {
+    {"ui", kTypeUint32, 4, true},
+    {"i", kTypeInt32, 4, true},
+    {"u32", kTypeInt32, 4, true},
+    {"uc", kTypeUint8, 1, true},
+    {"u8", kTypeInt8, 1, true},
+    {"ull", kTypeInt64, 8, true},
+    {"ul", kTypeUint64, 8, true},
+    {"s", kTypeInt16, 2, true},
+    {"us", kTypeUint16, 2, true},
+    {"half", kTypeInt16, 2, true},
+    {"big", kTypeInt64, 8, true},
+    {"*p", kTypePointer, 8, false},
+    {"cp", kTypePointer, 8, false},
+    {"where", kTypeInt32, 4, true},
+    {"text", kTypeString, 24, false},
+    {"nothing", kTypePointer, 0, false},
+    {"flag", kTypeBool, 1, true},
+    {"winFlag", kTypeBool, 1, true},
+    {"f", kTypeFloat, 4, true},
+    {"d", kTypeDouble, 8, true},
+    {"mode", kTypeEnumBase + kModeIndex, 4, true},
+    {"point", kTypeUnknown, 0, false},
+    {"last", kTypeInt32, 4, true},
+};
+
+TEST(ElementTypes, EveryDeclarationGetsItsCodeSizeAndBuffer) {
+  LoadedGenerator loaded(kTypes);
+  CharacterAnalysis& generator = loaded.generator;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
+  ASSERT_EQ(generator.getStructInfo("AllTypes"), SDK_SUCCESS);
+  ASSERT_EQ(generator.mDataInfo.size(), std::size(kCodes));
+  for (size_t i = 0; i < std::size(kCodes); ++i) {
+    const StructBaseDataInfo* element = generator.mDataInfo[i];
+    SCOPED_TRACE(kCodes[i].name);
+    EXPECT_EQ(element->name, kCodes[i].name);
+    EXPECT_EQ(element->type, kCodes[i].type);
+    EXPECT_EQ(element->typeSize, kCodes[i].size);
+    EXPECT_EQ(element->value != nullptr, kCodes[i].hasValue);
+    EXPECT_EQ(element->lineIndex, static_cast<int>(i));
+  }
+  // A type word naming nothing known still gives an element.
+  EXPECT_TRUE(log.contains(formatText(kTypeNotFoundFormat, "Colour"))) << log.all();
+  // Strings count 8 towards the alignment record.
+  EXPECT_EQ(generator.mFileStruct.structInfo[generator.mStructIndex].maxElemSize, 8);
+  // Members without a value (the unknown type among them) are skipped by the copy.
+  std::vector<unsigned char> buffer(256, 0xEE);
+  EXPECT_EQ(generator.copyDataInfoToStruct(buffer.data(), generator.mDataInfo), SDK_SUCCESS);
+}
+
+TEST(ElementTypes, StatementSizesFollowTheTypeWordAlone) {
+  CharacterAnalysis generator;
+  const struct {
+    const char* statement;
+    int size;
+  } cases[] = {
+      {"int *p;", 8},         {"double d;", 8}, {"unsigned char c;", 1}, {"short s;", 2},
+      {"std::string s;", 24}, {"void v;", 0},   {"Unknown u;", 4},       {"long long x;", 8},
+      {"bool b;", 1},         {"lonely;", 0},
+  };
+  MaskedLogCapture log(0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(generator.getStatementDataInfoSize(c.statement), c.size) << c.statement;
+  }
+}
+
+struct RangeCase {
+  const char* label;
+  int type;
+  double ratio;
+  int64_t min;
+  int64_t max;
+  // The value written, read as the member's type.
+  double expected;
+};
+
+constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
+constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
+
+const RangeCase kRangeCases[] = {
+    {"8-bit ignores the range, low end", kTypeInt8, 0.0, 5, 6, -128},
+    {"8-bit ignores the range, high end", kTypeInt8, 1.0, 5, 6, 127},
+    {"unsigned 8-bit top", kTypeUint8, 1.0, 0, 1, 255},
+    {"short with the default range", kTypeInt16, 1.0, 0, 99999, -31073},
+    {"short truncates toward zero", kTypeInt16, 0.5, 0, 99999, -15536},
+    {"unsigned short with the default range", kTypeUint16, 1.0, 0, 99999, 34463},
+    {"int midway", kTypeInt32, 0.5, 0, 99999, 49999},
+    {"int reversed range", kTypeInt32, 1.0, 10, 0, 0},
+    {"int reversed range, low ratio", kTypeInt32, 0.0, 10, 0, 10},
+    {"int over its whole width", kTypeInt32, 1.0, kI32Min, kI32Max, static_cast<double>(kI32Max)},
+    {"int from 64-bit extremes", kTypeInt32, 1.0, kI64Min, kI64Max, -1},
+    {"unsigned int whole width", kTypeUint32, 1.0, 0, 0xffffffffll, 4294967295.0},
+    {"unsigned int reversed wraps to the top bound", kTypeUint32, 1.0, 10, 0, 0},
+    {"64-bit extremes", kTypeInt64, 1.0, kI64Min, kI64Max, static_cast<double>(kI64Min)},
+    {"64-bit reversed", kTypeInt64, 1.0, 100, -100, -100},
+    {"unsigned 64-bit midway", kTypeUint64, 0.5, 0, 1000, 500},
+    {"unsigned 64-bit from a negative bound", kTypeUint64, 0.0, -4096, 0, 18446744073709547520.0},
+    {"float midway", kTypeFloat, 0.5, 0, 99999, 49999.5},
+    {"float extremes", kTypeFloat, 1.0, kI64Min, kI64Max, 9223372036854775808.0},
+    {"double reversed", kTypeDouble, 1.0, 5, -5, -5},
+    {"bool for a zero ratio", kTypeBool, 0.0, 0, 99999, 0},
+    {"bool for any other ratio", kTypeBool, 1e-300, 0, 99999, 1},
+};
+
+template <typename T>
+double widened(const unsigned char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof(T));
+  return static_cast<double>(value);
+}
+
+// The value written, read as the member's type and widened to double.
+double readBack(int type, const unsigned char* bytes) {
+  switch (type) {
+    case kTypeInt8:
+      return widened<int8_t>(bytes);
+    case kTypeUint8:
+    case kTypeBool:
+      return widened<uint8_t>(bytes);
+    case kTypeInt16:
+      return widened<int16_t>(bytes);
+    case kTypeUint16:
+      return widened<uint16_t>(bytes);
+    case kTypeInt32:
+      return widened<int32_t>(bytes);
+    case kTypeUint32:
+      return widened<uint32_t>(bytes);
+    case kTypeInt64:
+      return widened<int64_t>(bytes);
+    case kTypeUint64:
+      return widened<uint64_t>(bytes);
+    case kTypeFloat:
+      return widened<float>(bytes);
+    case kTypeDouble:
+      return widened<double>(bytes);
+    default:
+      return std::nan("");
+  }
+}
+
+TEST(RangeValues, EveryCodeGivesItsValueForEveryRange) {
+  for (const RangeCase& c : kRangeCases) {
+    unsigned char bytes[16];
+    std::memset(bytes, 0xA5, sizeof(bytes));
+    character_analysis::writeRangeValue(c.type, c.ratio, c.min, c.max, bytes);
+    EXPECT_EQ(readBack(c.type, bytes), c.expected) << c.label;
+  }
+}
+
+TEST(RangeValues, CodesWithoutAValueWriteNothing) {
+  for (const int type :
+       {int{kTypeUnknown}, int{kTypeString}, int{kTypePointer}, 13, int{kTypeEnumBase}}) {
+    unsigned char bytes[8];
+    std::memset(bytes, 0xA5, sizeof(bytes));
+    character_analysis::writeRangeValue(type, 0.5, 0, 10, bytes);
+    for (const unsigned char b : bytes) EXPECT_EQ(b, 0xA5) << type;
+  }
+}
+
+TEST(RangeValues, ARatioOfOneKeepsTheEnumeratorLineInside) {
+  const struct {
+    double ratio;
+    int lines;
+    int index;
+  } cases[] = {{1.0, 4, 3}, {0.999, 4, 3}, {0.5, 4, 2}, {0.0, 4, 0}, {1.0, 1, 0}, {1.0, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(character_analysis::enumLineIndex(c.ratio, c.lines), c.index)
+        << c.ratio << " of " << c.lines;
+  }
+}
+
+TEST(RangeValues, RatiosLieInTheUnitInterval) {
+  for (int i = 0; i < 200; ++i) {
+    double ratio = -1.0;
+    getRandomRatio(&ratio);
+    ASSERT_GE(ratio, 0.0);
+    ASSERT_LE(ratio, 1.0);
+  }
+}
+
+TEST(RangeValues, DrawsStayInTheRangeInForceAtEachDraw) {
+  LoadedGenerator loaded(
+      "struct Ranged {\n    int i;\n    unsigned short us;\n    double d;\n    uint8_t b;\n};\n");
+  CharacterAnalysis& generator = loaded.generator;
+  generator.setMaxMin(-10, -20);
+  ASSERT_EQ(generator.getStructInfo("Ranged"), SDK_SUCCESS);
+  for (const int64_t bound : {-10, 1000}) {
+    generator.setMaxMin(bound, bound - 10);
+    for (int draw = 0; draw < 20; ++draw) {
+      StructBaseDataList& elements = draw % 2 == 0 ? generator.getDataInfo() : generator.mDataInfo;
+      if (draw % 2 != 0) {
+        StructBaseDataList handed;
+        ASSERT_EQ(generator.getDataInfo(handed), SDK_SUCCESS);
+        ASSERT_EQ(handed, generator.mDataInfo);
+      }
+      int32_t i;
+      std::memcpy(&i, elements[0]->value, 4);
+      EXPECT_GE(i, bound - 10);
+      EXPECT_LE(i, bound);
+      uint16_t us;
+      std::memcpy(&us, elements[1]->value, 2);
+      EXPECT_GE(us, static_cast<uint16_t>(bound - 10));
+      EXPECT_LE(us, static_cast<uint16_t>(bound));
+      double d;
+      std::memcpy(&d, elements[2]->value, 8);
+      EXPECT_GE(d, bound - 10);
+      EXPECT_LE(d, bound);
+    }
+  }
+}
+
+TEST(EnumValues, ExplicitValuesCountOnLineByLine) {
+  LoadedGenerator loaded(kTypes);
+  CharacterAnalysis& generator = loaded.generator;
+  StructInfo& mode = generator.mFileStruct.structInfo[kModeIndex];
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
+  const int expected[] = {0, 5, 6, 9};
+  for (int line = 0; line < 4; ++line)
+    EXPECT_EQ(generator.getEnumValue(mode, line), expected[line]);
+  EXPECT_TRUE(log.contains(formatText(kLatestEnumValueFormat, 5, 1))) << log.all();
+  EXPECT_EQ(generator.getEnumValue(mode, 4), 4);
+  EXPECT_TRUE(log.contains(formatText(kEnumIndexOutOfRangeFormat, 4, 4))) << log.all();
+  EXPECT_EQ(generator.getEnumValue(mode, -1), -1);
+
+  // Drawn enumeration values are always one of the enumerators.
+  ASSERT_EQ(generator.getStructInfo("AllTypes"), SDK_SUCCESS);
+  const StructBaseDataInfo* member = generator.mDataInfo[20];
+  ASSERT_EQ(member->name, "mode");
+  for (int draw = 0; draw < 30; ++draw) {
+    generator.getDataInfo();
+    int32_t value;
+    std::memcpy(&value, member->value, 4);
+    EXPECT_TRUE(value == 0 || value == 5 || value == 6 || value == 9) << value;
+  }
+}
+
+TEST(EnumValues, LineValuesAreReadAsDecimalUpToTheirEnd) {
+  CharacterAnalysis generator;
+  const struct {
+    const char* line;
+    int status;
+    int value;
+  } cases[] = {
+      {"    BETA = 0x10,\n", 0, 0},   {"    BETA = -3,\n", 0, -3},
+      {"    X = 7 // seven\n", 0, 7}, {"    X = 8 /* eight */\n", 0, 8},
+      {"    X = 12\r\n", 0, 12},      {"    X = 13\n", 0, 13},
+      {"    A, B = 3\n", 0, 0},       {"    X = 99999999999,\n", 0, 1215752191},
+      {"    PLAIN,\n", 0xffff, 42},
+  };
+  for (const auto& c : cases) {
+    int value = 42;
+    EXPECT_EQ(generator.getEnumLineValue(c.line, value), c.status) << c.line;
+    EXPECT_EQ(value, c.value) << c.line;
+  }
+}
+
+TEST(NewDraws, BufferlessMembersAndUnassignedCodesChangeNothing) {
+  CharacterAnalysis generator;
+  MaskedLogCapture log(kLogMaskErrorsWarningsInfo);
+  int pointer = kTypePointer;
+  generator.getDataValue(nullptr, pointer);
+  EXPECT_TRUE(log.contains(formatText(kNullValueFormat, static_cast<void*>(nullptr)))) << log.all();
+  int32_t kept = 1234;
+  int unassigned = 13;
+  generator.getDataValue(&kept, unassigned);
+  EXPECT_EQ(kept, 1234);
+  EXPECT_TRUE(log.contains(formatText(kTypeCodeFormat, 13))) << log.all();
+  // An enumeration code beyond the table is no enumeration.
+  int beyond = kTypeEnumBase + 5;
+  generator.getDataValue(&kept, beyond);
+  EXPECT_EQ(kept, 1234);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Random values of the generator: one ratio in [0, 1] per draw from a fresh
+// random device, and the value of an elementary type that a ratio gives
+// within the settable range. Every range is fully defined: the bounds'
+// difference is taken in unsigned arithmetic of the member's width and the
+// result wraps to that width, so reversed or extreme ranges still give a
+// value of the type.
+#pragma once
+
+#include <cstdint>
+
+// Stores (u1 + u2 * 2^32) * 2^-64 for two fresh 32-bit outputs of a random
+// device opened on "/dev/urandom"; 0 when the device cannot be read.
+void getRandomRatio(double* out);
+
+namespace character_analysis {
+
+// Whether the type code draws its value from the range (integers, reals,
+// bool).
+bool isRangeValueType(int type);
+
+// Writes the value that ratio gives for the type code into value, which
+// holds the code's size. Integers: lo + ratio * (hi - lo), truncated toward
+// zero, lo and hi being the bounds cut to the member's width (8-bit members
+// take -128..127 and 0..255 whatever the range); reals: min + ratio *
+// (max - min); bool: ratio != 0. Codes without a range value write nothing.
+void writeRangeValue(int type, double ratio, int64_t minValue, int64_t maxValue, void* value);
+
+// The enumerator line floor(ratio * lineCount), kept below lineCount so that
+// a ratio of exactly 1 picks the last line; 0 for an empty body.
+int enumLineIndex(double ratio, int lineCount);
+
+}  // namespace character_analysis
