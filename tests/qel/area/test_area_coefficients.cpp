@@ -67,6 +67,17 @@ TEST(AreaRule, IndexJustBelowAWholeNumberLeavesWeightZero) {
   EXPECT_EQ(0, table.weight[22]);
 }
 
+// 1692 -> 976018: rounding gives the cell of column 946599 a share below 0 of
+// its first tap; the weight must stay within 0..128 (a wrapped 255 made the
+// blend write a byte outside the two taps' range).
+TEST(AreaRule, VeryLongAxisKeepsEveryWeightWithinOneTap) {
+  const ac::AreaAxisTable table = ac::buildAreaAxisTable(1692, 976018);
+  EXPECT_EQ(0, table.weight[946599]);
+  EXPECT_EQ(table.weight.get() + 976018,
+            std::find_if(table.weight.get(), table.weight.get() + 976018,
+                         [](uint8_t w) { return w > 128; }));
+}
+
 // The two-pass blend written out per pixel from the tables.
 TestImage reference(const TestImage& src, int dstW, int dstH) {
   const ac::AreaAxisTable cols = ac::buildAreaAxisTable(src.width(), dstW);

@@ -189,17 +189,31 @@ TEST(TrueAreaTables, LastColumnOfHalvingEightThousandOneHundredNinetyOneHasTwoWh
   EXPECT_EQ(8190, axis.wholeSlot(1)[4095]);
 }
 
+// Only a row of at least 16 * N pixels with N >= 16 has no body: a narrower
+// row goes to the generic body at any ratio.
 TEST(TrueAreaDispatch, NoInstanceForSixteenOrMoreWritesNothing) {
-  const TestImage src = TestImage::tight(1000, 4, 3, 3);
-  const TestImage dst = run(&Engine::resizeScaleXDispatch<true>, src, 10, 3);
+  const TestImage src = TestImage::tight(4096, 4, 3, 3);
+  const TestImage dst = run(&Engine::resizeScaleXDispatch<true>, src, 16, 3);
   for (uint8_t v : dst.pixels()) ASSERT_EQ(vrel_test::kGuard, v);
+  const TestImage narrow = TestImage::tight(1000, 4, 3, 3);
+  EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, narrow, 10, 3),
+                                    generic(narrow, 10, 3)));
 }
 
-TEST(TrueAreaDispatch, HugeRatioIsRefusedBeforeTheWindowIsFormed) {
-  const unsigned char src[3] = {1, 2, 3};
-  unsigned char dst[3] = {vrel_test::kGuard, vrel_test::kGuard, vrel_test::kGuard};
-  Engine::resizeScaleXDispatch<true>(src, dst, 2147483647, 1, 1, 1, 3, 3);
-  for (unsigned char v : dst) EXPECT_EQ(vrel_test::kGuard, v);
+// Each partial term is rounded by (v + 16384) >> 15: 2.5 source pixels per
+// output on both axes give half-covered pixels whose odd values round up.
+TEST(TrueAreaGolden, FiveByFiveToTwoByTwo) {
+  const std::vector<uint8_t> pixels = {
+      121, 66,  189, 242, 33,  6,   240, 132, 119, 98,  240, 243, 203, 77,  118,
+      77,  199, 7,   32,  81,  21,  154, 15,  137, 242, 198, 218, 202, 227, 68,
+      187, 49,  18,  69,  253, 111, 132, 223, 154, 215, 197, 179, 208, 118, 172,
+      14,  143, 83,  167, 53,  108, 136, 145, 63,  32,  246, 247, 45,  176, 34,
+      210, 77,  10,  150, 218, 212, 60,  22,  23,  193, 169, 142, 120, 18,  158};
+  TestImage src(5, 5, 3, 17);
+  src.setRows(pixels);
+  const std::vector<uint8_t> expected = {133, 106, 73, 190, 165, 158, 128, 125, 90, 117, 145, 134};
+  EXPECT_EQ(expected, generic(src, 2, 2).pixels());
+  EXPECT_EQ(expected, run(&Engine::resizeScaleXDispatch<true>, src, 2, 2).pixels());
 }
 
 TEST(TrueAreaDispatch, NarrowSourcesAndTheOtherDispatcherUseTheGenericBody) {

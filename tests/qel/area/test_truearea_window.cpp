@@ -1,5 +1,264 @@
+// The windowed true-area bodies: the routing of the area chooser to them or
+// to the generic body, byte equality with the generic body over every group
+// remainder and the footprints with an extra whole pixel, the window bases
+// and lookup bytes, and a failure at each scratch table.
 #include <gtest/gtest.h>
 
-#include "support/array_probe.h"
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <utility>
+#include <vector>
 
-TEST(Placeholder, Builds) {}
+#include "area_body.h"
+#include "qel/neon/imgproc/internal/area/resize_area_dispatch_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_tables_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_window_lookup_v01.h"
+#include "support/array_probe.h"
+#include "support/body_parity.h"
+#include "support/page_guard.h"
+#include "support/test_image.h"
+
+namespace {
+
+namespace ta = qel::neon::imgproc::internal_resize_v01;
+using Engine = ta::TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>;
+using area_test::Body;
+using area_test::run;
+using vrel_test::gProbe;
+using vrel_test::SizePair;
+using vrel_test::TestImage;
+
+constexpr Body kGeneric = &Engine::resizeInternal<false, 0>;
+// Scratch arrays of one call: the generic body has no lookup tables.
+constexpr int kGenericArrays = 12;
+constexpr int kWindowedArrays = 15;
+
+template <int... I>
+Body windowedInstance(int n, std::integer_sequence<int, I...>) {
+  const Body instances[] = {&Engine::resizeInternal<true, I + 1>...};
+  return instances[n - 1];
+}
+
+// Instance N = 1..15.
+Body windowedInstance(int n) {
+  return windowedInstance(n, std::make_integer_sequence<int, Engine::kWindowedBodies>());
+}
+
+// Rows padded by an odd number of bytes, so windows start at every alignment.
+TestImage source(const SizePair& s) {
+  return TestImage::tight(s.srcW, s.srcH, 3, 31u * s.srcW + 7u * s.dstW + s.dstH, s.srcW * 3 + 3);
+}
+
+int chooser(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
+            int srcStride, int dstStride) {
+  return ta::AreaDispatch3::resize(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
+}
+
+// ---- the chooser's routes ---------------------------------------------------
+
+struct RouteCase {
+  SizePair size;
+  bool windowed;  // whether a windowed instance computes it
+};
+
+std::ostream& operator<<(std::ostream& os, const RouteCase& c) {
+  return os << c.size << (c.windowed ? " windowed" : " generic");
+}
+
+class TrueAreaRoute : public ::testing::TestWithParam<RouteCase> {};
+
+// The body is told apart by its scratch arrays; either way the bytes are the
+// generic body's.
+TEST_P(TrueAreaRoute, ReachesTheExpectedBodyWithTheGenericBytes) {
+  const RouteCase c = GetParam();
+  const TestImage src = source(c.size);
+  gProbe.arm(0);
+  const TestImage routed =
+      vrel_test::runResize(&chooser, src, c.size.dstW, c.size.dstH, c.size.dstW * 3 + 4);
+  gProbe.armed = false;
+  EXPECT_EQ(c.windowed ? kWindowedArrays : kGenericArrays, gProbe.count);
+  EXPECT_TRUE(vrel_test::samePixels(routed, run(kGeneric, src, c.size.dstW, c.size.dstH)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TrueAreaRoute,
+    ::testing::Values(RouteCase{{32, 40, 16, 30}, true}, RouteCase{{31, 40, 16, 30}, false},
+                      RouteCase{{48, 30, 16, 20}, true}, RouteCase{{66, 30, 21, 20}, true},
+                      RouteCase{{80, 30, 16, 20}, true}, RouteCase{{240, 30, 16, 20}, true},
+                      RouteCase{{241, 30, 16, 20}, false}, RouteCase{{64, 64, 64, 40}, true},
+                      RouteCase{{1024, 1024, 69, 69}, true},
+                      RouteCase{{1024, 1024, 68, 68}, false},
+                      RouteCase{{32, 3, 512, 2}, true}, RouteCase{{33, 3, 512, 2}, true}));
+
+// A direct call of the windowed dispatcher follows the same order: a row
+// shorter than 16 * N gives the generic body at any N, and only a wide enough
+// row with N >= 16, which has no instance, is left unwritten.
+TEST(TrueAreaWindowDispatch, NarrowRowsGiveTheGenericBodyAtAnyRatio) {
+  for (const SizePair s : {SizePair{16, 1, 1, 1}, SizePair{1000, 4, 10, 3}}) {
+    const TestImage src = source(s);
+    EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, src, s.dstW, s.dstH),
+                                      run(kGeneric, src, s.dstW, s.dstH)))
+        << s;
+  }
+  for (const SizePair s : {SizePair{256, 2, 16, 1}, SizePair{4096, 2, 16, 1}}) {
+    const TestImage dst = run(&Engine::resizeScaleXDispatch<true>, source(s), s.dstW, s.dstH);
+    for (uint8_t v : dst.pixels()) ASSERT_EQ(vrel_test::kGuard, v) << s;
+  }
+}
+
+// ---- direct calls of the instances ------------------------------------------
+
+struct InstanceCase {
+  int n;
+  SizePair size;
+};
+
+std::ostream& operator<<(std::ostream& os, const InstanceCase& c) {
+  return os << "N " << c.n << " " << c.size;
+}
+
+// Each case through instance N on a page-guarded source, against the generic
+// body.
+::testing::AssertionResult instancesWriteTheGenericBytes(const std::vector<InstanceCase>& cases) {
+  return vrel_test::sameOutputs(
+      cases,
+      [](const InstanceCase& c) {
+        return vrel_test::runGuarded(windowedInstance(c.n), source(c.size), c.size.dstW,
+                                     c.size.dstH);
+      },
+      [](const InstanceCase& c) {
+        return run(kGeneric, source(c.size), c.size.dstW, c.size.dstH, c.size.dstW * 3 + 5);
+      });
+}
+
+// For every instance, output widths of every remainder modulo 8 (up to seven
+// tail columns) at ratios up to N, exactly N on the narrowest row, and a
+// ratio just above N - 1, with the height reduced, kept, enlarged, and reduced to one
+// row or enlarged from one.
+TEST(TrueAreaWindowedInstance, EveryGroupRemainderAndHeightGivesTheGenericBytes) {
+  std::vector<InstanceCase> cases;
+  const SizePair heights[] = {{0, 11, 0, 4}, {0, 5, 0, 5}, {0, 3, 0, 40}, {0, 9, 0, 1},
+                              {0, 1, 0, 6}};
+  for (int n = 2; n <= 15; ++n) {
+    for (int tail = 0; tail < 8; ++tail) {
+      const int dstW = 16 + tail + 8 * (n % 3);
+      const SizePair h = heights[(n + tail) % 5];
+      cases.push_back({n, {n * dstW - tail, h.srcH, dstW, h.dstH}});
+    }
+    cases.push_back({n, {16 * n, 7, 16, 3}});               // the narrowest row, ratio N
+    cases.push_back({n, {33 * (n - 1) + 1, 7, 33, 3}});     // ratio just above N - 1
+  }
+  cases.push_back({2, {33, 6, 33, 5}});   // the width kept
+  cases.push_back({2, {40, 6, 640, 5}});  // the width enlarged sixteen-fold
+  cases.push_back({2, {40, 9, 23, 140}});
+  EXPECT_TRUE(instancesWriteTheGenericBytes(cases));
+}
+
+// Footprints that single-precision rounding gives one whole pixel more than
+// floor(scale), on either axis: the windowed body counts it as the generic
+// body does, so white stays white.
+TEST(TrueAreaWindowedInstance, ExtraWholePixelCountsAsInTheGenericBody) {
+  const std::vector<InstanceCase> cases = {{2, {8191, 2, 4096, 1}}, {2, {100, 4141, 50, 4142}}};
+  EXPECT_TRUE(instancesWriteTheGenericBytes(cases));
+  for (const InstanceCase& c : cases) {
+    TestImage white(c.size.srcW, c.size.srcH, 3, 0, 0);
+    white.fill(255);
+    const TestImage dst = run(windowedInstance(c.n), white, c.size.dstW, c.size.dstH);
+    for (uint8_t v : dst.pixels()) ASSERT_GE(v, 240) << c;
+  }
+}
+
+TEST(TrueAreaWindowedInstance, OneIsTheBodyOfTwo) {
+  for (const SizePair s : {SizePair{40, 9, 23, 5}, SizePair{32, 4, 300, 3}, SizePair{64, 9, 61, 9}}) {
+    const TestImage src = source(s);
+    EXPECT_TRUE(vrel_test::samePixels(run(windowedInstance(1), src, s.dstW, s.dstH),
+                                      run(windowedInstance(2), src, s.dstW, s.dstH)))
+        << s;
+  }
+}
+
+// ---- window bases and lookup bytes --------------------------------------------
+
+struct PlaneGroup {
+  int srcW, dstW, blocks;  // blocks: K, window of 16 * K pixels
+  int plane;               // -1 lead, -2 tail, k >= 0 whole-pixel plane k
+  int group;               // first column of the group
+  int32_t base;
+  std::vector<uint8_t> lookup;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlaneGroup& c) {
+  return os << c.srcW << "->" << c.dstW << " plane " << c.plane << " group " << c.group;
+}
+
+class TrueAreaLookup : public ::testing::TestWithParam<PlaneGroup> {};
+
+TEST_P(TrueAreaLookup, PlacesTheWindowAndItsLookupBytes) {
+  const PlaneGroup c = GetParam();
+  ta::TrueAreaAxis columns = ta::buildTrueAreaAxis(c.srcW, c.dstW);
+  const ta::TrueAreaWindowLookups lookups(columns, c.srcW - 16 * c.blocks);
+  const int32_t* entries = c.plane == -1   ? columns.leadIndex.get()
+                           : c.plane == -2 ? columns.tailIndex.get()
+                                           : columns.wholeSlot(static_cast<size_t>(c.plane));
+  const size_t offset = c.plane >= 0 ? static_cast<size_t>(c.plane) * c.dstW : 0;
+  const uint8_t* bytes = (c.plane == -1   ? lookups.lead.get()
+                          : c.plane == -2 ? lookups.tail.get()
+                                          : lookups.whole.get() + offset) +
+                         c.group;
+  EXPECT_EQ(c.base, entries[c.group]);
+  EXPECT_EQ(c.lookup, std::vector<uint8_t>(bytes, bytes + 8));
+}
+
+constexpr uint8_t kNo = ta::kTrueAreaNoTap;
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, TrueAreaLookup,
+    ::testing::Values(
+        // 48 -> 16: ratio exactly 3, every window of group 8 pulled back to 16.
+        PlaneGroup{48, 16, 2, -1, 0, 0, {0, 2, 5, 8, 11, 14, 17, 20}},
+        PlaneGroup{48, 16, 2, -2, 8, 16, {11, 14, 17, 20, 23, 26, 29, 31}},
+        PlaneGroup{48, 16, 2, 2, 8, 16, {10, 13, 16, 19, 22, 25, 28, 31}},
+        // 66 -> 21: a plane whose first tap is not in the group's first column.
+        PlaneGroup{66, 21, 2, 2, 0, 2, {0, kNo, kNo, kNo, kNo, kNo, 19, 22}},
+        PlaneGroup{66, 21, 2, 2, 8, 34, {kNo, kNo, kNo, kNo, kNo, 9, 12, kNo}},
+        // 80 -> 16: three blocks, the bytes reaching into the third.
+        PlaneGroup{80, 16, 3, -2, 8, 32, {13, 18, 23, 28, 33, 38, 43, 47}},
+        // A group without a tap in the plane (66 -> 21 has no fourth whole
+        // pixel anywhere): base 0, every byte the no-tap byte.
+        PlaneGroup{66, 21, 2, 3, 8, 0, {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}}));
+
+TEST(TrueAreaLookup, TailColumnsKeepTheirEntriesAndOnlyPlanesWithTapsAreGathered) {
+  ta::TrueAreaAxis columns = ta::buildTrueAreaAxis(66, 21);
+  const ta::TrueAreaAxis untouched = ta::buildTrueAreaAxis(66, 21);
+  const ta::TrueAreaWindowLookups lookups(columns, 66 - 32);
+  for (int x = 16; x < 21; ++x) {
+    EXPECT_EQ(untouched.leadIndex[x], columns.leadIndex[x]) << x;
+    EXPECT_EQ(untouched.tailIndex[x], columns.tailIndex[x]) << x;
+    for (size_t k = 0; k < columns.planes; ++k) {
+      EXPECT_EQ(untouched.wholeSlot(k)[x], columns.wholeSlot(k)[x]) << x;
+    }
+  }
+  EXPECT_EQ(4u, columns.planes);
+  EXPECT_EQ(3u, lookups.gatheredPlanes);
+}
+
+// ---- allocation failure ---------------------------------------------------------
+
+// 66 x 5 -> 21 x 3 (N = 4): scale 3.14 gives four whole-pixel planes of the
+// columns, 1.67 two of the rows.
+TEST(TrueAreaWindowedInstance, FailureAtEachTableWritesNothingAndLeaksNothing) {
+  const size_t w = 21, h = 3, i32 = 4, u16 = 2;
+  const std::vector<size_t> sizes = {
+      w * i32, 4 * w * i32, w * i32, w * u16, w * u16,  // column tables
+      w,       4 * w,       w,                          // lookup bytes
+      h * i32, 2 * h * i32, h * i32, h * u16, h * u16,  // row tables
+      2 * 3 * w * i32, 3 * w * i32};                    // row cache, accumulator
+  const TestImage src = source({66, 5, 21, 3});
+  vrel_test::expectEachAllocationFailureWritesNothing(windowedInstance(4), src, 21, 3, sizes);
+  vrel_test::expectEachAllocationFailureWritesNothing(&Engine::resizeScaleXDispatch<true>, src, 21,
+                                                      3, sizes);
+}
+
+}  // namespace

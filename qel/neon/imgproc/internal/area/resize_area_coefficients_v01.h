@@ -10,7 +10,9 @@
 // a windowed body (N = max(ceil(srcW / dstW), 2) <= 16 and srcW >= 16 * N) or
 // the generic body, and resizeInternalMeta<..., false, 0> is the generic body
 // (height not enlarged, or height enlarged with a two-row cache). The windowed
-// instances write the generic body's bytes; here they run it.
+// instances write the generic body's bytes: those with the height kept or
+// reduced gather their taps from source windows, those with the height
+// enlarged run the generic body.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "qel/core/dispatch_control.h"
+#include "qel/neon/imgproc/internal/area/resize_area_window_v01.h"
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_flex_v01.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {
@@ -90,7 +93,7 @@ void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<
                                             int srcH, int dstW, int dstH, int srcStride,
                                             int dstStride);
 
-// Windowed body N (2..16): the generic body's bytes, by running it.
+// Windowed body N (2..16): the generic body's bytes.
 template <typename Coefficients, bool upscaleX, bool upscaleY, bool windowGather, int windowBlocks>
 void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
@@ -98,8 +101,13 @@ void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta(
   static_assert(
       windowGather && windowBlocks >= kMinWindowBlocks && windowBlocks <= kMaxWindowBlocks,
       "windowed bodies exist for N = 2..16");
-  resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW, dstH,
-                                                                 srcStride, dstStride);
+  if constexpr (upscaleY) {
+    resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW,
+                                                                   dstH, srcStride, dstStride);
+  } else {
+    AreaWindowKeepHeight<windowBlocks>::run(src, dst, srcW, srcH, dstW, dstH, srcStride,
+                                            dstStride);
+  }
 }
 
 template <typename Coefficients, bool upscaleX, bool upscaleY>

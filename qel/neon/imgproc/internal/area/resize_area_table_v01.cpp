@@ -19,8 +19,11 @@ AreaAxisTable buildAreaAxisTable(int srcLen, int dstLen) {
     // (i + 1) - (s + 1) * inv with a single rounding.
     const float f =
         std::fmax(std::fmaf(-static_cast<float>(s + 1), inv, static_cast<float>(i + 1)), 0.0f);
+    // On very long axes rounding can give f above 1: the cell then lies wholly
+    // in the next pixel, so the first tap gets weight 0 (a negative weight
+    // would wrap to a byte above 128 and overflow the blend).
     const float share = 1.0f - f;
-    table.weight[i] = static_cast<uint8_t>(static_cast<int>(128.0f * share));
+    table.weight[i] = static_cast<uint8_t>(std::max(static_cast<int>(128.0f * share), 0));
   }
   return table;
 }

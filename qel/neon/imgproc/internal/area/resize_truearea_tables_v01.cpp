@@ -26,10 +26,10 @@ TrueAreaAxis buildTrueAreaAxis(int srcLen, int dstLen) {
   axis.length = dstLen;
   const size_t d = static_cast<size_t>(dstLen);
   axis.leadIndex.reset(new int32_t[d]());
-  axis.leadWeight.reset(new uint16_t[d]());
   axis.whole.reset(new int32_t[axis.planes * d]());
   std::memset(axis.whole.get(), 0xFF, axis.planes * d * sizeof(int32_t));
   axis.tailIndex.reset(new int32_t[d]());
+  axis.leadWeight.reset(new uint16_t[d]());
   axis.tailWeight.reset(new uint16_t[d]());
 
   const float s = axis.scale;

@@ -1,0 +1,168 @@
+// The three-channel area resize cases that both benchmark programs measure,
+// and one call of each implementation on them: this library's area front, the
+// same with every dispatcher forced onto its generic body, the area-coefficient
+// engine called directly (per window size N: its windowed body, or with the
+// generic bodies forced its generic body) and OpenCV's cv::resize with
+// INTER_AREA where the build found it.
+//
+// Case names are read by later measurements: keep them, add new cases at the
+// end of their group.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "qel/core/dispatch_control.h"
+#include "qel/neon/imgproc/internal/area/resize_area_coefficients_v01.h"
+#include "qel/neon/imgproc/resize.h"
+
+#if defined(VREL_BENCH_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace area_bench {
+
+// kFront cases go through the area front (and compare with OpenCV);
+// kEngine cases call the area-coefficient engine's entry directly, which
+// picks the windowed body for max(ceil(srcW / dstW), 2) = N.
+enum class Group { kFront, kEngine };
+
+struct Case {
+  const char* name;
+  Group group;
+  int srcW, srcH, dstW, dstH;
+};
+
+// The photograph and face-crop front cases; then the height-kept enlarged
+// widths that reach the windowed body N = 2 through the front; then one
+// engine case per window size N with the height kept: 128N - 5 source
+// columns onto 128, a width ratio just below N, where a block needs the most
+// chunks.
+inline constexpr Case kCases[] = {
+    {"rgb_1024x1024_to_300x300", Group::kFront, 1024, 1024, 300, 300},
+    {"rgb_1000x1000_to_333x333", Group::kFront, 1000, 1000, 333, 333},
+    {"rgb_640x480_to_1000x480", Group::kFront, 640, 480, 1000, 480},
+    {"rgb_1920x1080_to_960x540", Group::kFront, 1920, 1080, 960, 540},
+    {"rgb_4032x3024_to_1008x756", Group::kFront, 4032, 3024, 1008, 756},
+    {"keep_40x256_to_100x256", Group::kFront, 40, 256, 100, 256},
+    {"keep_400x256_to_1000x256", Group::kFront, 400, 256, 1000, 256},
+    {"keep_32x256_to_100x256", Group::kFront, 32, 256, 100, 256},
+    {"keep_256x256_to_383x256", Group::kFront, 256, 256, 383, 256},
+    {"engine_n02_251x64_to_128x64", Group::kEngine, 251, 64, 128, 64},
+    {"engine_n03_379x64_to_128x64", Group::kEngine, 379, 64, 128, 64},
+    {"engine_n04_507x64_to_128x64", Group::kEngine, 507, 64, 128, 64},
+    {"engine_n05_635x64_to_128x64", Group::kEngine, 635, 64, 128, 64},
+    {"engine_n06_763x64_to_128x64", Group::kEngine, 763, 64, 128, 64},
+    {"engine_n07_891x64_to_128x64", Group::kEngine, 891, 64, 128, 64},
+    {"engine_n08_1019x64_to_128x64", Group::kEngine, 1019, 64, 128, 64},
+    {"engine_n09_1147x64_to_128x64", Group::kEngine, 1147, 64, 128, 64},
+    {"engine_n10_1275x64_to_128x64", Group::kEngine, 1275, 64, 128, 64},
+    {"engine_n11_1403x64_to_128x64", Group::kEngine, 1403, 64, 128, 64},
+    {"engine_n12_1531x64_to_128x64", Group::kEngine, 1531, 64, 128, 64},
+    {"engine_n13_1659x64_to_128x64", Group::kEngine, 1659, 64, 128, 64},
+    {"engine_n14_1787x64_to_128x64", Group::kEngine, 1787, 64, 128, 64},
+    {"engine_n15_1915x64_to_128x64", Group::kEngine, 1915, 64, 128, 64},
+    {"engine_n16_2043x64_to_128x64", Group::kEngine, 2043, 64, 128, 64},
+};
+inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+
+enum class Impl { kQel, kQelGeneric, kOpenCv };
+
+inline const char* implName(Impl impl) {
+  switch (impl) {
+    case Impl::kQel: return "qel";
+    case Impl::kQelGeneric: return "qel_generic";
+    case Impl::kOpenCv: return "opencv";
+  }
+  return "?";
+}
+
+inline bool implAvailable(Impl impl) {
+#if defined(VREL_BENCH_HAVE_OPENCV)
+  (void)impl;
+  return true;
+#else
+  return impl != Impl::kOpenCv;
+#endif
+}
+
+// Packed source with deterministic pseudo-random pixels and a packed
+// destination.
+struct Buffers {
+  explicit Buffers(const Case& c)
+      : src(static_cast<size_t>(c.srcW) * c.srcH * 3), dst(static_cast<size_t>(c.dstW) * c.dstH * 3) {
+    uint32_t state = 0x2468ace1u;
+    for (uint8_t& p : src) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      p = static_cast<uint8_t>(state >> 24);
+    }
+  }
+  std::vector<uint8_t> src;
+  std::vector<uint8_t> dst;
+};
+
+inline int qelResize(const Case& c, Buffers& b) {
+  if (c.group == Group::kEngine) {
+    namespace rs = qel::neon::imgproc::internal_resize_v01;
+    rs::ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternal<rs::AreaCoefficients>(
+        b.src.data(), b.dst.data(), c.srcW, c.srcH, c.dstW, c.dstH, c.srcW * 3, c.dstW * 3);
+    return 0;
+  }
+  using N = qel::NormalizationType;
+  return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBFormat::RGB,
+                                        qel::InterpMode::AREA, float, 0, N::NONE, N::NONE>(
+      b.src.data(), b.dst.data(), c.srcW, c.srcH, c.dstW, c.dstH, 0, 0);
+}
+
+// One resize by `impl`; returns 0 on success.
+inline int runOnce(Impl impl, const Case& c, Buffers& b) {
+  switch (impl) {
+    case Impl::kQel:
+      return qelResize(c, b);
+    case Impl::kQelGeneric: {
+      qel::core::ScopedGenericBodies generic;
+      return qelResize(c, b);
+    }
+    case Impl::kOpenCv: {
+#if defined(VREL_BENCH_HAVE_OPENCV)
+      const cv::Mat in(c.srcH, c.srcW, CV_8UC3, b.src.data());
+      cv::Mat out(c.dstH, c.dstW, CV_8UC3, b.dst.data());
+      cv::resize(in, out, cv::Size(c.dstW, c.dstH), 0, 0, cv::INTER_AREA);
+      return out.data == b.dst.data() ? 0 : 1;
+#else
+      return 1;
+#endif
+    }
+  }
+  return 1;
+}
+
+// The largest difference of one byte between this library's front and
+// OpenCV's INTER_AREA on a case; -1 without OpenCV.
+inline int largestDifferenceFromOpenCv(const Case& c) {
+  if (!implAvailable(Impl::kOpenCv)) return -1;
+  Buffers ours(c);
+  Buffers theirs(c);
+  if (runOnce(Impl::kQel, c, ours) != 0 || runOnce(Impl::kOpenCv, c, theirs) != 0) return 256;
+  int largest = 0;
+  for (size_t i = 0; i < ours.dst.size(); ++i) {
+    largest = std::max(largest, std::abs(ours.dst[i] - theirs.dst[i]));
+  }
+  return largest;
+}
+
+// Keeps the single-thread comparison fair: OpenCV would otherwise split the
+// resize over its worker threads.
+inline void useOneThread() {
+#if defined(VREL_BENCH_HAVE_OPENCV)
+  cv::setNumThreads(1);
+#endif
+}
+
+}  // namespace area_bench

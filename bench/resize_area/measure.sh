@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs both three-channel area resize measurements and prints their tables:
+#   1. host timings (Google Benchmark; x86-64 goes through the NEON emulation
+#      layer), this library's front, the same with the generic bodies forced
+#      and OpenCV's INTER_AREA;
+#   2. AArch64 guest instruction counts under qemu-user with the counting
+#      plugin, one resize per process, minus a run that only prepares the
+#      buffers: first the front cases against OpenCV (after the largest byte
+#      difference from OpenCV on each), then the engine cases per window size
+#      N, the windowed body against the generic body (qel/gen).
+# The AArch64 OpenCV comes from Debian multiarch (arm64); the script installs
+# it when it is missing (needs root and the network). Without it only this
+# library's kernels are counted.
+#
+#   bench/resize_area/measure.sh [BUILD_ROOT]        (default: build/bench)
+# Environment: QEMU_INSN_PLUGIN_SRC (the plugin source, default
+# ../shared/tools/qemu-insn-count.c beside the repository), BENCH_MIN_TIME
+# (seconds per host benchmark, default 0.5), SKIP_HOST=1, SKIP_AARCH64=1.
+set -euo pipefail
+
+source "$(dirname "$0")/../measure_env.sh"
+source "$(dirname "$0")/../insn_count.sh"
+
+host_timings() {
+  cmake --preset host -B "$root/host" >/dev/null
+  cmake --build "$root/host" -j3 --target bench_resize_area >/dev/null
+  "$root/host/bench/resize_area/bench_resize_area" --benchmark_color=false \
+    --benchmark_min_time="${BENCH_MIN_TIME:-0.5}"
+}
+
+instruction_counts() {
+  prepare_counting || return 1
+  local program=$root/aarch64/bench_resize_area_insn
+  build_counting_program "$repo/bench/resize_area/bench_resize_area_insn.cpp" "$program"
+  local impls=(qel qel_generic)
+  if [[ $with_refs == 1 ]]; then
+    echo
+    qemu-aarch64 -L "$sysroot" -E LD_LIBRARY_PATH=$arm64_libs "$program" check
+    impls+=(opencv)
+  fi
+  echo
+  echo "AArch64 guest instructions per resize (millions), front cases"
+  AREA_BENCH_GROUP=front instruction_table "$program" "${impls[@]}"
+  echo
+  echo "AArch64 guest instructions per resize (millions), engine cases per window size N"
+  AREA_BENCH_GROUP=engine instruction_table "$program" qel qel_generic
+}
+
+[[ ${SKIP_HOST:-0} == 1 ]] || host_timings
+[[ ${SKIP_AARCH64:-0} == 1 ]] || instruction_counts
