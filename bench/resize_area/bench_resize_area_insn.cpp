@@ -14,31 +14,11 @@
 #include <cstring>
 
 #include "area_bench_cases.h"
+#include "bench/insn_program.h"
 
 namespace {
 
 using area_bench::Group;
-using area_bench::Impl;
-
-int findCase(const char* arg) {
-  for (int i = 0; i < area_bench::kCaseCount; ++i) {
-    if (std::strcmp(arg, area_bench::kCases[i].name) == 0) return i;
-  }
-  char* end = nullptr;
-  const long index = std::strtol(arg, &end, 10);
-  return *end == '\0' && index >= 0 && index < area_bench::kCaseCount ? static_cast<int>(index)
-                                                                     : -1;
-}
-
-bool findImpl(const char* arg, Impl* impl) {
-  for (Impl candidate : {Impl::kQel, Impl::kQelGeneric, Impl::kOpenCv}) {
-    if (std::strcmp(arg, area_bench::implName(candidate)) == 0) {
-      *impl = candidate;
-      return true;
-    }
-  }
-  return false;
-}
 
 bool listed(const area_bench::Case& c) {
   const char* group = std::getenv("AREA_BENCH_GROUP");
@@ -60,29 +40,8 @@ int check() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "check") == 0) return check();
-  if (argc != 3) {
-    for (int i = 0; i < area_bench::kCaseCount; ++i) {
-      if (listed(area_bench::kCases[i])) std::printf("%d %s\n", i, area_bench::kCases[i].name);
-    }
-    return argc == 1 ? 0 : 2;
-  }
-  const int caseIndex = findCase(argv[1]);
-  const bool prepareOnly = std::strcmp(argv[2], "prepare") == 0;
-  Impl impl = Impl::kQel;
-  if (caseIndex < 0 || (!prepareOnly && !findImpl(argv[2], &impl))) {
-    std::fprintf(stderr, "unknown case or implementation\n");
-    return 2;
-  }
-  if (!prepareOnly && !area_bench::implAvailable(impl)) {
-    std::fprintf(stderr, "%s is not in this build\n", argv[2]);
-    return 3;
-  }
-  area_bench::useOneThread();
-  const area_bench::Case& c = area_bench::kCases[caseIndex];
-  area_bench::Buffers buffers(c);
-  const int status = prepareOnly ? 0 : area_bench::runOnce(impl, c, buffers);
-  // Keeps the result observable, in every mode alike.
-  volatile uint8_t sink = buffers.dst[buffers.dst.size() / 2];
-  (void)sink;
-  return status == 0 ? 0 : 1;
+  using namespace area_bench;
+  constexpr Impl kImpls[] = {Impl::kQel, Impl::kQelGeneric, Impl::kOpenCv};
+  return bench_insn::countingMain(argc, argv, kCases, kImpls, implName, implAvailable,
+                                  useOneThread, runOnce, listed);
 }

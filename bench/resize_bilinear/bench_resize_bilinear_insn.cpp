@@ -6,62 +6,14 @@
 // buffers: its count, subtracted from another's, leaves that resize alone.
 // Without arguments it lists the cases.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "bilinear_bench_cases.h"
-
-namespace {
-
-using bilinear_bench::Impl;
-
-int findCase(const char* arg) {
-  for (int i = 0; i < bilinear_bench::kCaseCount; ++i) {
-    if (std::strcmp(arg, bilinear_bench::kCases[i].name) == 0) return i;
-  }
-  char* end = nullptr;
-  const long index = std::strtol(arg, &end, 10);
-  return *end == '\0' && index >= 0 && index < bilinear_bench::kCaseCount ? static_cast<int>(index)
-                                                                         : -1;
-}
-
-bool findImpl(const char* arg, Impl* impl) {
-  for (Impl candidate : {Impl::kQel, Impl::kQelGeneric, Impl::kOpenCv, Impl::kLibyuv}) {
-    if (std::strcmp(arg, bilinear_bench::implName(candidate)) == 0) {
-      *impl = candidate;
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
+#include "bench/insn_program.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    for (int i = 0; i < bilinear_bench::kCaseCount; ++i) {
-      std::printf("%d %s\n", i, bilinear_bench::kCases[i].name);
-    }
-    return argc == 1 ? 0 : 2;
-  }
-  const int caseIndex = findCase(argv[1]);
-  const bool prepareOnly = std::strcmp(argv[2], "prepare") == 0;
-  Impl impl = Impl::kQel;
-  if (caseIndex < 0 || (!prepareOnly && !findImpl(argv[2], &impl))) {
-    std::fprintf(stderr, "unknown case or implementation\n");
-    return 2;
-  }
-  if (!prepareOnly && !bilinear_bench::implAvailable(impl)) {
-    std::fprintf(stderr, "%s is not in this build\n", argv[2]);
-    return 3;
-  }
-  bilinear_bench::useOneThread();
-  const bilinear_bench::Case& c = bilinear_bench::kCases[caseIndex];
-  bilinear_bench::Buffers buffers(c);
-  const int status = prepareOnly ? 0 : bilinear_bench::runOnce(impl, c, buffers);
-  // Keeps the result observable, in every mode alike.
-  volatile uint8_t sink = buffers.dst[buffers.dst.size() / 2];
-  (void)sink;
-  return status == 0 ? 0 : 1;
+  using namespace bilinear_bench;
+  constexpr Impl kImpls[] = {Impl::kQel, Impl::kQelGeneric, Impl::kOpenCv, Impl::kLibyuv};
+  return bench_insn::countingMain(argc, argv, kCases, kImpls, implName, implAvailable,
+                                  useOneThread, runOnce);
 }
