@@ -161,8 +161,7 @@ TEST(AreaBlockGather, GivesTheRuleAlsoWhenATapLeavesTheWindow) {
 // Through the area front (equal heights, enlarged width: N = 2 from 32 source
 // columns on, the generic body below), against the same calls with the
 // generic bodies forced. In the last case the area rule's rounding gives
-// column 946599 the weight 255, which only 32-bit arithmetic blends as the
-// generic body does.
+// column 946599 a share below 0, which the weight table clamps to 0.
 TEST(AreaWindowedKeepHeight, FrontWritesTheGenericBytes) {
   const vrel_test::SizePair cases[] = {{31, 6, 45, 6},     {32, 6, 45, 6},   {40, 5, 49, 5},
                                        {32, 4, 100, 4},    {10, 10, 15, 10}, {333, 3, 1000, 3},

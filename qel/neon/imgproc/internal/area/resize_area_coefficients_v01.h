@@ -10,13 +10,15 @@
 // a windowed body (N = max(ceil(srcW / dstW), 2) <= 16 and srcW >= 16 * N) or
 // the generic body, and resizeInternalMeta<..., false, 0> is the generic body
 // (height not enlarged, or height enlarged with a two-row cache). The windowed
-// instances write the generic body's bytes: those with the height kept or
-// reduced gather their taps from source windows, those with the height
-// enlarged run the generic body.
+// instances write the generic body's bytes, gathering their taps from source
+// windows: those with the height kept or reduced blend two freshly resampled
+// source rows per output row, those with the height enlarged keep the last two
+// resampled source rows in a two-slot row cache.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "qel/core/dispatch_control.h"
@@ -93,6 +95,15 @@ void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta<
                                             int srcH, int dstW, int dstH, int srcStride,
                                             int dstStride);
 
+// Height enlarged: the two most recently resampled source rows stay in a
+// two-slot row cache, refilled and blended in one walk over the columns
+// (resize_area_window_enlarge_v01.cpp).
+template <int N>
+struct AreaWindowEnlargeHeight {
+  static void run(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, int dstH,
+                  int srcStride, int dstStride);
+};
+
 // Windowed body N (2..16): the generic body's bytes.
 template <typename Coefficients, bool upscaleX, bool upscaleY, bool windowGather, int windowBlocks>
 void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta(
@@ -102,8 +113,8 @@ void ResizeBilinearFlex<unsigned char, 3, 1, 0, false>::resizeInternalMeta(
       windowGather && windowBlocks >= kMinWindowBlocks && windowBlocks <= kMaxWindowBlocks,
       "windowed bodies exist for N = 2..16");
   if constexpr (upscaleY) {
-    resizeInternalMeta<Coefficients, upscaleX, upscaleY, false, 0>(src, dst, srcW, srcH, dstW,
-                                                                   dstH, srcStride, dstStride);
+    AreaWindowEnlargeHeight<windowBlocks>::run(src, dst, srcW, srcH, dstW, dstH, srcStride,
+                                               dstStride);
   } else {
     AreaWindowKeepHeight<windowBlocks>::run(src, dst, srcW, srcH, dstW, dstH, srcStride,
                                             dstStride);

@@ -38,24 +38,20 @@ constexpr int kAreaChunkBytes = kAreaChannels * kAreaBlock;
 //                   bits); 0 for the leading and trailing columns
 // leading is the count of leading columns (source pixel 0 alone), blocks run
 // from there in steps of 16 while one fits, trailing is the first column
-// after the last block. columnWeightsInRange tells whether every column
-// weight lies in 0..128, as it does below a million or so output columns.
+// after the last block.
 struct AreaWindowTables {
   AreaAxisTable columns;
   AreaAxisTable rows;
   std::unique_ptr<uint8_t[]> localIndex;
   int leading;
   int trailing;
-  bool columnWeightsInRange;
 
   AreaWindowTables(int srcW, int srcH, int dstW, int dstH, int windowPixels)
       : columns(buildAreaAxisTable(srcW, dstW)),
         rows(buildAreaAxisTable(srcH, dstH)),
         localIndex(new uint8_t[static_cast<size_t>(dstW)]()),
         leading(axisLeadingCount(srcW, dstW)),
-        trailing(placeWindows(srcW, dstW, windowPixels)),
-        columnWeightsInRange(std::all_of(columns.weight.get(), columns.weight.get() + dstW,
-                                          [](uint8_t w) { return w <= kBlendOne; })) {}
+        trailing(placeWindows(srcW, dstW, windowPixels)) {}
 
   // Column x + j's own first tap, for a block starting at x (j = 0 reads it
   // back from the base: its local index never exceeds 16 * N - 1).
@@ -89,16 +85,14 @@ inline uint8_t resampleAreaTap(const uint8_t* row, int32_t i0, int srcW, unsigne
 
 // The preparation of one block, once per block for all its source rows:
 // the window base, first- and second-tap local indexes, weights, the largest
-// local index of either tap (the last lane's second tap), whether the window
-// holds every tap and whether every weight lies in 0..128. The second tap is
-// min(p + 1, srcW - 1 - base), with p + 1 saturating and the room beyond the
-// base capped at 255.
+// local index of either tap (the last lane's second tap) and whether the
+// window holds every tap. The second tap is min(p + 1, srcW - 1 - base), with
+// p + 1 saturating and the room beyond the base capped at 255.
 struct AreaBlock {
   int x;
   int32_t base;
   int lastOffset;
   bool inWindow;
-  bool weightsInRange;
   uint8x16_t first;
   uint8x16_t second;
   uint8x16_t weight;
@@ -109,10 +103,7 @@ struct AreaBlock {
 // of N it always does, except where single-precision positions step unevenly
 // (N = 2 on rows of tens of thousands of pixels): the last second tap can then
 // be pixel 16 * N of the window, whose chunk may reach past the row, and such
-// a block takes its taps directly. A weight above 128 (the area rule's
-// rounding gives 255 at rare columns of rows of about a million output pixels)
-// has no meaning as a share; the generic body blends it in 32-bit integers,
-// which 16-bit lanes do not reproduce, so such a block is blended directly too.
+// a block takes its taps directly.
 inline AreaBlock prepareAreaBlock(const AreaWindowTables& t, int x, int srcW, int windowPixels) {
   const int32_t base = t.columns.index[x];
   const int32_t lastTap = std::min(t.columns.index[x + kAreaBlock - 1] + 1, srcW - 1);
@@ -121,10 +112,8 @@ inline AreaBlock prepareAreaBlock(const AreaWindowTables& t, int x, int srcW, in
   const int room = std::min(srcW - 1 - base, 255);
   const uint8x16_t second =
       vminq_u8(vqaddq_u8(first, vdupq_n_u8(1)), vdupq_n_u8(static_cast<uint8_t>(room)));
-  const uint8x16_t weight = vld1q_u8(&t.columns.weight[x]);
-  return {x,     base,   lastOffset, base >= 0 && lastOffset < windowPixels,
-          t.columnWeightsInRange || vmaxvq_u8(weight) <= kBlendOne,
-          first, second, weight};
+  const bool inWindow = base >= 0 && lastOffset < windowPixels;
+  return {x, base, lastOffset, inWindow, first, second, vld1q_u8(&t.columns.weight[x])};
 }
 
 // Sixteen three-byte pixels as three channel planes. On AArch64 this is the
@@ -214,7 +203,7 @@ template <int Rows>
 }
 
 // The same values with every tap read directly, for a block whose window
-// does not hold its taps or whose weights leave 0..128.
+// does not hold its taps.
 template <int Rows>
 [[gnu::noinline]] inline void resampleAreaBlockDirect(const AreaWindowTables& t, int srcW,
                                                       const uint8_t* const (&rows)[Rows],
@@ -238,7 +227,7 @@ template <int Rows>
                                                      const uint8_t* const (&rows)[Rows],
                                                      const AreaBlock& b,
                                                      uint8x16x3_t (&planes)[Rows]) {
-  if (b.inWindow && b.weightsInRange) {
+  if (b.inWindow) {
     gatherAreaBlock(rows, b, planes);
   } else {
     resampleAreaBlockDirect(t, srcW, rows, b, planes);

@@ -72,26 +72,10 @@ struct KeepHeightRow {
   void write(int dstW, uint8_t* out) const {
     const int leading = tables.leading;
     for (int x = 0; x < leading; ++x) leadingPixel(x, out);
-    if (weight > kBlendOne) {
-      writeDirect(dstW, out);
-      return;
-    }
     const uint8x16_t vertical = vdupq_n_u8(static_cast<uint8_t>(weight));
     int x = leading;
     for (; x <= dstW - 4 * kAreaBlock; x += 4 * kAreaBlock) blockGroup(x, vertical, out);
     for (; x <= dstW - kAreaBlock; x += kAreaBlock) singleBlock(x, vertical, out);
-    for (; x < dstW; ++x) columnPixel(x, tables.columns.index[x], out);
-  }
-
-  // The columns after the leading ones of a row whose vertical weight is
-  // above 128 (rare rows of about a million output rows): pixel by pixel, in
-  // the generic body's 32-bit arithmetic, which 16-bit lanes do not reproduce
-  // for such a weight.
-  void writeDirect(int dstW, uint8_t* out) const {
-    int x = tables.leading;
-    for (; x < tables.trailing; x += kAreaBlock) {
-      for (int j = 0; j < kAreaBlock; ++j) columnPixel(x + j, tables.blockTap(x, j), out);
-    }
     for (; x < dstW; ++x) columnPixel(x, tables.columns.index[x], out);
   }
 };
@@ -112,7 +96,7 @@ void AreaWindowKeepHeight<N>::run(const uint8_t* src, uint8_t* dst, int srcW, in
                             src + static_cast<ptrdiff_t>(upper) * srcStride,
                             src + static_cast<ptrdiff_t>(lower) * srcStride,
                             tables.rows.weight[y]};
-    row.write(dstW, dst + static_cast<ptrdiff_t>(y * dstStride));
+    row.write(dstW, dst + static_cast<ptrdiff_t>(y) * dstStride);
   }
 }
 
