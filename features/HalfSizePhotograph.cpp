@@ -8,6 +8,7 @@
 #include "common/utils/PipelineKernels.h"
 #include "common/utils/TracedObjects.h"
 #include "common/utils/VrelFaceUtil.h"
+#include "features/PlaneRows.h"
 
 namespace vrel {
 namespace {
@@ -56,6 +57,8 @@ void halveFaces(sFaceVRELGalleryInParam* in) {
 int prepareHalfSizePhotograph(const Image* photograph, sFaceVRELGalleryInParam* inParam,
                               Image** half) {
   *half = nullptr;
+  // The resize reads every row of the photograph at its stride.
+  if (!holdsOwnRgbaRows(*photograph)) return SDK_INVALID_ARGUMENT_ERR;
   auto* copy = static_cast<Image*>(tesk::Native::malloc(sizeof(Image), VREL_TRACE_SITE));
   if (copy == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
   std::memset(copy, 0, sizeof(*copy));  // planes the layout does not use read as empty

@@ -12,7 +12,8 @@ namespace vrel {
 
 // Makes *half (traced record and buffer; release with releaseImageData) and
 // adjusts the host's faces unless they were already adjusted for this
-// in-param. 0, 769 for sizes that give no copy, 1039 when memory is short.
+// in-param. 0, 769 for sizes that give no copy or a plane that cannot hold
+// the photograph's rows, 1039 when memory is short.
 int prepareHalfSizePhotograph(const Image* photograph, sFaceVRELGalleryInParam* inParam,
                               Image** half);
 // The next photograph's records are adjusted afresh (release-memory, uninit).

@@ -14,6 +14,7 @@
 #include "UtilsTexts.h"
 #include "common/utils/PipelineKernels.h"
 #include "common/utils/TracedObjects.h"
+#include "features/PlaneRows.h"
 #include "common/utils/VrelFaceUtil.h"
 #include "features/GalleryConfig.h"
 #include "features/GalleryProperties.h"
@@ -31,17 +32,11 @@ void destroyHandle(VRELFaceGallery*& gallery) {
   vrel::deleteTraced(gallery, VREL_TRACE_SITE);
 }
 
-// Whether `plane` holds `rows` rows of `rowBytes` bytes at its own stride:
-// present data, a stride of at least a row, and the rows inside its size.
-bool holdsRows(const ImagePlane& plane, uint64_t rowBytes, uint64_t rows) {
-  return plane.data != nullptr && plane.stride >= rowBytes &&
-         (rows - 1) * plane.stride + rowBytes <= plane.planeSize;
-}
-
 // Writes the input photograph into the output: in camera mode 1 a copy of the
 // input's rows, row by row at each image's own stride, refused (769, nothing
 // written) when the output is narrower or shorter than the input or its plane
-// cannot hold the rows; a resize otherwise.
+// cannot hold the rows; a resize otherwise, refused (769, nothing written) when
+// either image's plane cannot hold that image's own rows.
 int fillOutput(const Image* input, Image* output, int cameraMode) {
   const ImagePlane& in = input->plane[0];
   ImagePlane& out = output->plane[0];
@@ -51,7 +46,7 @@ int fillOutput(const Image* input, Image* output, int cameraMode) {
     const bool fits = rowBytes >= 1 && rows >= 1 && output->width >= input->width &&
                       output->height >= input->height && rowBytes <= INT32_MAX &&
                       rows <= INT32_MAX && in.stride <= INT32_MAX && out.stride <= INT32_MAX &&
-                      holdsRows(in, rowBytes, rows) && holdsRows(out, rowBytes, rows);
+                      vrel::holdsRows(in, rowBytes, rows) && vrel::holdsRows(out, rowBytes, rows);
     if (!fits) {
       TESK_LOGE(vrel::paste::kCopyRefusedFormat, static_cast<int>(input->width),
                 static_cast<int>(input->height), static_cast<int>(in.stride),
@@ -64,6 +59,16 @@ int fillOutput(const Image* input, Image* output, int cameraMode) {
                             static_cast<int>(rows), static_cast<int>(in.stride),
                             static_cast<int>(out.stride));
     return SDK_SUCCESS;
+  }
+  // The resize reads the input's and writes the output's every row at each
+  // plane's own stride, so both planes must hold them.
+  if (!vrel::holdsOwnRgbaRows(*input) || !vrel::holdsOwnRgbaRows(*output)) {
+    TESK_LOGE(vrel::paste::kResizeRefusedFormat, static_cast<int>(input->width),
+              static_cast<int>(input->height), static_cast<int>(in.stride),
+              static_cast<int>(in.planeSize), static_cast<int>(output->width),
+              static_cast<int>(output->height), static_cast<int>(out.stride),
+              static_cast<int>(out.planeSize));
+    return SDK_INVALID_ARGUMENT_ERR;
   }
   vrel::kernels::resizeRgbaBilinear(in.data, out.data, static_cast<int>(input->width),
                                     static_cast<int>(input->height), static_cast<int>(output->width),

@@ -9,6 +9,7 @@ packages=(
   g++-aarch64-linux-gnu qemu-user
   libbenchmark-dev libopencv-dev libyuv-dev
   libstb-dev opencv-data
+  clang libclang-rt-14-dev
 )
 
 missing=()

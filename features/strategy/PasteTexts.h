@@ -23,6 +23,9 @@ constexpr char kNoSuchFaceFormat[] =
 // Camera mode 1: the output cannot take the input's rows. Arguments: the
 // input's width, height, plane-0 stride and plane-0 size, then the same of
 // the output.
+constexpr char kResizeRefusedFormat[] =
+    "image cannot hold its rows for the resize: input wh=(%d,%d) stride=%d plane0_size=%d, "
+    "output wh=(%d,%d) stride=%d plane0_size=%d";
 constexpr char kCopyRefusedFormat[] =
     "output image cannot hold the input rows: input wh=(%d,%d) stride=%d plane0_size=%d, "
     "output wh=(%d,%d) stride=%d plane0_size=%d";

@@ -21,17 +21,53 @@ struct Plane {
   int stride;
 };
 
+// The row of `width` pixels of `channels` bytes, in 64 bits so that no
+// product overflows.
+inline int64_t rowBytes(int width, int channels) {
+  return static_cast<int64_t>(width) * static_cast<int64_t>(channels);
+}
+
+// The positive stride a caller's stride stands for: the packed row for 0, -s
+// for a negative s, s itself otherwise. 0 when an int cannot hold it: INT_MIN
+// has no positive counterpart and a packed row may exceed INT_MAX bytes.
+inline int positiveStride(int width, int channels, int stride) {
+  if (stride > 0) return stride;
+  if (stride == INT_MIN) return 0;
+  if (stride < 0) return -stride;
+  const int64_t packed = rowBytes(width, channels);
+  return packed > 0 && packed <= INT_MAX ? static_cast<int>(packed) : 0;
+}
+
+// Row 0 as the kernels see it: p itself, or for a negative stride the row
+// lying lowest in memory, p + (height - 1) * stride. Formed only once the
+// stride is known to describe the caller's image.
+template <typename T>
+Plane<T> placePlane(T* p, int height, int stride, int positive) {
+  if (stride >= 0) return {p, positive};
+  return {p - static_cast<ptrdiff_t>(height - 1) * positive, positive};
+}
+
 // Stride 0 means packed rows (width * channels). A negative stride s with
 // pointer p means rows in ascending memory order from p + (height - 1) * s,
-// with stride -s. A positive stride is kept.
+// with stride -s. A positive stride is kept. False, with `plane` untouched,
+// when the stride has no positive int counterpart (see positiveStride); a
+// stride shorter than the row is left to the front.
 template <typename T>
-Plane<T> normalizePlane(T* p, int width, int height, int channels, int stride) {
-  if (stride == 0) return {p, width * channels};
-  if (stride < 0) {
-    const ptrdiff_t lowest = static_cast<ptrdiff_t>(height - 1) * stride;
-    return {p + lowest, -stride};
-  }
-  return {p, stride};
+bool normalizePlane(T* p, int width, int height, int channels, int stride, Plane<T>& plane) {
+  const int positive = positiveStride(width, channels, stride);
+  if (positive == 0) return false;
+  plane = placePlane(p, height, stride, positive);
+  return true;
+}
+
+// normalizePlane that also refuses a stride shorter than the row of width *
+// channels bytes, before any pointer is formed.
+template <typename T>
+bool normalizeRowPlane(T* p, int width, int height, int channels, int stride, Plane<T>& plane) {
+  const int positive = positiveStride(width, channels, stride);
+  if (positive == 0 || positive < rowBytes(width, channels)) return false;
+  plane = placePlane(p, height, stride, positive);
+  return true;
 }
 
 // Bytes covered by `height` rows at `stride`, as the overlap rule counts them.
@@ -46,26 +82,14 @@ inline bool byteRangesIntersect(const void* a, size_t aBytes, const void* b, siz
   return a0 < b0 + bBytes && b0 < a0 + aBytes;
 }
 
-// Whether a (normalised, positive) stride holds a row of width * channels
-// bytes, compared as unsigned numbers.
-inline bool strideHoldsRow(int stride, int width, int channels) {
-  const unsigned rowBytes = static_cast<unsigned>(width) * static_cast<unsigned>(channels);
-  return static_cast<unsigned>(stride) >= rowBytes;
-}
-
 inline bool sizesArePositive(int srcW, int srcH, int dstW, int dstH) {
   return srcW > 0 && srcH > 0 && dstW > 0 && dstH > 0;
 }
 
-// Whether normalizePlane can represent an image: its row length fits an int
-// and its stride has a positive counterpart (INT_MIN has none).
-inline bool planeIsNormalisable(int width, int channels, int stride) {
-  return static_cast<int64_t>(width) * channels <= INT_MAX && stride != INT_MIN;
-}
-
 // The resize fronts' shared steps. `kernel(src, dst, srcW, srcH, dstW, dstH,
 // srcStride, dstStride)` resamples between different sizes and returns a
-// status. A stride shorter than a row gives 769. Equal sizes are a plain
+// status. A stride shorter than a row, a stride of INT_MIN and a row longer
+// than INT_MAX bytes give 769. Equal sizes are a plain
 // overlap-safe row copy. A source that the destination overlaps is first copied into
 // a zero-filled scratch array with the same stride.
 template <typename Kernel>
@@ -73,16 +97,12 @@ int resizeFront(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, 
                 int srcStride, int dstStride, int channels, Kernel&& kernel) {
   if (src == nullptr || dst == nullptr) return SDK_INVALID_ARGUMENT_ERR;
   if (!sizesArePositive(srcW, srcH, dstW, dstH)) return SDK_INVALID_ARGUMENT_ERR;
-  if (!planeIsNormalisable(srcW, channels, srcStride) ||
-      !planeIsNormalisable(dstW, channels, dstStride)) {
-    return SDK_INVALID_ARGUMENT_ERR;
-  }
-  const Plane<const uint8_t> in = normalizePlane(src, srcW, srcH, channels, srcStride);
-  const Plane<uint8_t> out = normalizePlane(dst, dstW, dstH, channels, dstStride);
-
   // A stride shorter than its row would make rows overlap and the scratch copy
   // below overrun its array; such strides are refused on every path.
-  if (!strideHoldsRow(in.stride, srcW, channels) || !strideHoldsRow(out.stride, dstW, channels)) {
+  Plane<const uint8_t> in{};
+  Plane<uint8_t> out{};
+  if (!normalizeRowPlane(src, srcW, srcH, channels, srcStride, in) ||
+      !normalizeRowPlane(dst, dstW, dstH, channels, dstStride, out)) {
     return SDK_INVALID_ARGUMENT_ERR;
   }
   if (srcW == dstW && srcH == dstH) {

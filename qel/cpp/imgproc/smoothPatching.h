@@ -10,7 +10,7 @@
 // the patch and the destination being the same pointer; x or y outside
 // [0, DW) and [0, DH); n negative or above W / 2 or H / 2; a stride (after
 // normalisation: 0 means a packed row, a negative stride a bottom-up image)
-// shorter than a row.
+// shorter than a row; a stride of INT_MIN; a row longer than INT_MAX bytes.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +35,10 @@ int smoothPatching_v01(const SrcT* patch, DstT* dst, int W, int H, int DW, int D
   // columns before its first byte.
   if (x < 0 || y < 0 || x >= DW || y >= DH) return SDK_INVALID_ARGUMENT_ERR;
   if (n < 0 || n > W / 2 || n > H / 2) return SDK_INVALID_ARGUMENT_ERR;
-  const core::Plane<const SrcT> in = core::normalizePlane(patch, W, H, kChannels, patchStride);
-  const core::Plane<DstT> out = core::normalizePlane(dst, DW, DH, kChannels, dstStride);
-  if (static_cast<int64_t>(in.stride) < static_cast<int64_t>(kChannels) * W ||
-      static_cast<int64_t>(out.stride) < static_cast<int64_t>(kChannels) * DW) {
+  core::Plane<const SrcT> in{};
+  core::Plane<DstT> out{};
+  if (!core::normalizeRowPlane(patch, W, H, kChannels, patchStride, in) ||
+      !core::normalizeRowPlane(dst, DW, DH, kChannels, dstStride, out)) {
     return SDK_INVALID_ARGUMENT_ERR;
   }
   internal_smoothPatching_v01::SmoothPatching_v01<SrcT, DstT, kChannels, kVersion, kOption, Mode,

@@ -7,7 +7,8 @@
 // (source to destination coordinates), bilinearly, with the three border
 // bytes for taps outside the source. Returns 0, or 769 with nothing written
 // for a null pointer (source, transform, destination or border), a size
-// below 1, or a stride shorter than a row. A stride of 0 means a packed row; a
+// below 1, a stride shorter than a row, a stride of INT_MIN or a row longer
+// than INT_MAX bytes. A stride of 0 means a packed row; a
 // negative stride s with pointer p means a bottom-up image starting at
 // p + (height - 1) * s.
 #pragma once
@@ -32,10 +33,10 @@ inline int warpPerspective_v00(const unsigned char* src, const float* transform,
     return SDK_INVALID_ARGUMENT_ERR;
   }
   if (!core::sizesArePositive(srcW, srcH, dstW, dstH)) return SDK_INVALID_ARGUMENT_ERR;
-  const core::Plane<const unsigned char> in = core::normalizePlane(src, srcW, srcH, 3, srcStride);
-  const core::Plane<unsigned char> out = core::normalizePlane(dst, dstW, dstH, 3, dstStride);
-  if (static_cast<int64_t>(in.stride) < 3 * static_cast<int64_t>(srcW) ||
-      static_cast<int64_t>(out.stride) < 3 * static_cast<int64_t>(dstW)) {
+  core::Plane<const unsigned char> in{};
+  core::Plane<unsigned char> out{};
+  if (!core::normalizeRowPlane(src, srcW, srcH, 3, srcStride, in) ||
+      !core::normalizeRowPlane(dst, dstW, dstH, 3, dstStride, out)) {
     return SDK_INVALID_ARGUMENT_ERR;
   }
   return WarpPerspectiveRgb().warpPerspective(in.data, transform, out.data, srcW, srcH, dstW, dstH,

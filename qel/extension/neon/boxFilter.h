@@ -8,7 +8,8 @@
 // Each output byte is trunc(S * reciprocal + 0.5) for the window sum S and
 // the float nearest 1 / (2r + 1)^2. Returns 769 for a null pointer, a radius
 // below 1 or a width or height below the radius; 1536 for a radius above 127
-// (tested after the 769 cases); else 0. A refused call writes nothing. A
+// (tested after the 769 cases); 769 for a stride of INT_MIN (after the
+// radius checks); else 0. A refused call writes nothing. A
 // stride of 0 means a packed row; a negative stride s with pointer p means a
 // bottom-up image starting at p + (height - 1) * s. Source and destination
 // must not overlap. The reserved argument is not read.
@@ -32,8 +33,12 @@ int boxFilter_v00(const T* src, T* dst, int width, int height, int srcStride, in
   if (src == nullptr || dst == nullptr) return SDK_INVALID_ARGUMENT_ERR;
   if (height < radius || radius < 1 || width < radius) return SDK_INVALID_ARGUMENT_ERR;
   if (radius > internal_boxFilter_v00::kMaxRadius) return SDK_ERR_UNSUPPORT;
-  const qel::core::Plane<const T> in = qel::core::normalizePlane(src, width, height, 1, srcStride);
-  const qel::core::Plane<T> out = qel::core::normalizePlane(dst, width, height, 1, dstStride);
+  qel::core::Plane<const T> in{};
+  qel::core::Plane<T> out{};
+  if (!qel::core::normalizePlane(src, width, height, 1, srcStride, in) ||
+      !qel::core::normalizePlane(dst, width, height, 1, dstStride, out)) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
 
   if (qel::core::genericBodiesForced()) {
     internal_boxFilter_v00::boxFilterDirect(reinterpret_cast<const uint8_t*>(in.data),

@@ -423,14 +423,17 @@ TEST_F(GalleryTest, CameraModesZeroAndTwoLeaveTheFaceRecordsAlone) {
   }
 }
 
+// Too small to halve, or a plane a row short of the photograph's height
+// (the copy would read past the host's buffer).
 TEST_F(GalleryTest, PhotographWithoutAHalfSizeCopyIsRefused) {
   ASSERT_NO_FATAL_FAILURE(initHandle());
   struct Size {
-    int width, height;
+    int width, height, rows;
   };
-  for (const Size size : {Size{1, 1}, Size{1, 30}, Size{40, 1}}) {
-    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    Photograph photograph(size.width, size.height, 4 * size.width);
+  for (const Size size : {Size{1, 1, 1}, Size{1, 30, 30}, Size{40, 1, 1}, Size{40, 30, 29}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " in " +
+                 std::to_string(size.rows) + " rows");
+    Photograph photograph(size.width, size.height, 4 * size.width, size.rows);
     HostRequest request;
     request.in.cameraMode = 1;
     const std::vector<sFaceVRELGalleryInFace> facesBefore = request.faces;

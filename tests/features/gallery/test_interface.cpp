@@ -398,6 +398,43 @@ TEST_F(GalleryTest, PasteInCameraModeOneCopiesTheInputRowsAtEachImagesStride) {
   }
 }
 
+// Camera mode 0 resizes every row of the input into every row of the output,
+// so an image whose plane cannot hold its own rows is refused untouched
+// instead of being read or written past its plane.
+struct ModeZeroImage {
+  const char* name;
+  int width, height, stride, rows;  // rows: the rows the plane holds
+  bool isInput;
+};
+
+TEST_F(GalleryTest, PasteInCameraModeZeroRefusesAPlaneShortOfItsRows) {
+  const ModeZeroImage images[] = {
+      {"input plane one row short", 51, 4, 204, 3, true},
+      {"output plane one row short", 51, 4, 204, 3, false},
+      {"input stride below its row", 51, 4, 200, 5, true},
+  };
+  sFaceVRELGalleryOutParam record{};
+  for (const ModeZeroImage& c : images) {
+    SCOPED_TRACE(c.name);
+    Photograph shortOne(c.width, c.height, c.stride, c.rows, 4);
+    Photograph other(51, 4, 204, 0, 5);
+    Photograph& input = c.isInput ? shortOne : other;
+    Photograph& output = c.isInput ? other : shortOne;
+    const std::vector<uint8_t> before = output.bytes();
+    log.clear();
+    EXPECT_EQ(vrelPasteImageGallery(nullptr, input.image(), output.image(), &record),
+              SDK_INVALID_ARGUMENT_ERR);
+    EXPECT_EQ(output.bytes(), before);
+    const ImagePlane& in = input.image()->plane[0];
+    const ImagePlane& out = output.image()->plane[0];
+    EXPECT_EQ(log.messages(tesk::kLogLevelError),
+              Messages{formatText(vrel::paste::kResizeRefusedFormat, 51, 4,
+                                  static_cast<int>(in.stride), static_cast<int>(in.planeSize), 51,
+                                  4, static_cast<int>(out.stride),
+                                  static_cast<int>(out.planeSize))});
+  }
+}
+
 // ---- bypass of every entry -----------------------------------------------------
 
 TEST_F(GalleryTest, BypassedEntriesReturnAtOnceAndChangeNothing) {
