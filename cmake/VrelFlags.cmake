@@ -1,5 +1,12 @@
-# Flags shared by every target of the project.
-add_compile_options(-Wall -Wextra -Werror -ffp-contract=off)
+# Flags shared by every target of the project. Warnings are errors only where
+# asked (the developers' presets and CI), so a user's plain build does not
+# depend on the warning set of one compiler version; exactness never depends
+# on the build: floating-point contraction is off everywhere.
+option(VREL_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+if(VREL_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   # SIMDe maps the NEON fused multiply-add onto FMA3 only when it is available.

@@ -27,8 +27,10 @@ using namespace vrel_fuzz;
 class Files {
  public:
   Files() {
-    char pattern[] = "/tmp/vrel-fuzz-image-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                          "/vrel-fuzz-image-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     check(made != nullptr, "no temporary folder");
     dir_ = made;
     input = dir_ + "/input.bin";

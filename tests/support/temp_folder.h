@@ -1,4 +1,5 @@
-// A fresh folder under /tmp, removed with everything in it at destruction.
+// A fresh folder in the temporary directory (TMPDIR, else /tmp), removed with
+// everything in it at destruction.
 #pragma once
 
 #include <stdlib.h>
@@ -14,8 +15,11 @@ namespace vrel_test {
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/vrel_img_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+    std::error_code unknown;
+    std::string pattern = std::filesystem::temp_directory_path(unknown).string();
+    if (unknown || pattern.empty()) pattern = "/tmp";
+    pattern += "/vrel_img_XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
     path_ = made != nullptr ? made : "";
   }
   ~TempFolder() {

@@ -1,5 +1,5 @@
 // Exact-size transfers and the whole-file read, on real files in a fresh
-// folder under /tmp.
+// temporary folder (under $TMPDIR).
 #include <gtest/gtest.h>
 
 #include <functional>
