@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/internal/bilinear/resize_bilinear_v01.h"
 #include "qel/neon/imgproc/resize.h"
@@ -115,36 +116,10 @@ inline constexpr Case kCases[] = {
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 
-enum class Impl { kQel, kQelGeneric, kOpenCv, kLibyuv };
-
-inline const char* implName(Impl impl) {
-  switch (impl) {
-    case Impl::kQel: return "qel";
-    case Impl::kQelGeneric: return "qel_generic";
-    case Impl::kOpenCv: return "opencv";
-    case Impl::kLibyuv: return "libyuv";
-  }
-  return "?";
-}
-
-inline bool implAvailable(Impl impl) {
-  switch (impl) {
-    case Impl::kOpenCv:
-#if defined(VREL_BENCH_HAVE_OPENCV)
-      return true;
-#else
-      return false;
-#endif
-    case Impl::kLibyuv:
-#if defined(VREL_BENCH_HAVE_LIBYUV)
-      return true;
-#else
-      return false;
-#endif
-    default:
-      return true;
-  }
-}
+using bench_common::Impl;
+using bench_common::implAvailable;
+using bench_common::implName;
+using bench_common::useOneThread;
 
 // Packed source with deterministic pseudo-random pixels and a packed
 // destination.
@@ -152,13 +127,7 @@ struct Buffers {
   explicit Buffers(const Case& c)
       : src(static_cast<size_t>(c.srcW) * c.srcH * c.channels),
         dst(static_cast<size_t>(c.dstW) * c.dstH * c.channels) {
-    uint32_t state = 0x12345678u;
-    for (uint8_t& p : src) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      p = static_cast<uint8_t>(state >> 24);
-    }
+    bench_common::fillNoise(src, 0x12345678u);
   }
   std::vector<uint8_t> src;
   std::vector<uint8_t> dst;
@@ -224,14 +193,6 @@ inline int runOnce(Impl impl, const Case& c, Buffers& b) {
     }
   }
   return 1;
-}
-
-// Keeps the single-thread comparison fair: OpenCV would otherwise split the
-// resize over its worker threads.
-inline void useOneThread() {
-#if defined(VREL_BENCH_HAVE_OPENCV)
-  cv::setNumThreads(1);
-#endif
 }
 
 }  // namespace bilinear_bench

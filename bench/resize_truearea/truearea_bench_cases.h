@@ -8,13 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/resize.h"
 
-#if defined(VREL_BENCH_HAVE_OPENCV)
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#endif
 
 namespace truearea_bench {
 
@@ -63,38 +60,17 @@ inline constexpr Case kCases[] = {
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 
-enum class Impl { kQel, kQelGeneric, kOpenCv };
-
-inline const char* implName(Impl impl) {
-  switch (impl) {
-    case Impl::kQel: return "qel";
-    case Impl::kQelGeneric: return "qel_generic";
-    case Impl::kOpenCv: return "opencv";
-  }
-  return "?";
-}
-
-inline bool implAvailable(Impl impl) {
-#if defined(VREL_BENCH_HAVE_OPENCV)
-  (void)impl;
-  return true;
-#else
-  return impl != Impl::kOpenCv;
-#endif
-}
+using bench_common::Impl;
+using bench_common::implAvailable;
+using bench_common::implName;
+using bench_common::useOneThread;
 
 // Packed source with deterministic pseudo-random pixels and a packed
 // destination.
 struct Buffers {
   explicit Buffers(const Case& c)
       : src(static_cast<size_t>(c.srcW) * c.srcH * 3), dst(static_cast<size_t>(c.dstW) * c.dstH * 3) {
-    uint32_t state = 0x12345678u;
-    for (uint8_t& p : src) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      p = static_cast<uint8_t>(state >> 24);
-    }
+    bench_common::fillNoise(src, 0x12345678u);
   }
   std::vector<uint8_t> src;
   std::vector<uint8_t> dst;
@@ -109,33 +85,12 @@ inline int qelResize(const Case& c, Buffers& b) {
 
 // One resize by `impl`; returns 0 on success.
 inline int runOnce(Impl impl, const Case& c, Buffers& b) {
-  switch (impl) {
-    case Impl::kQel:
-      return qelResize(c, b);
-    case Impl::kQelGeneric: {
-      qel::core::ScopedGenericBodies generic;
-      return qelResize(c, b);
-    }
-    case Impl::kOpenCv: {
-#if defined(VREL_BENCH_HAVE_OPENCV)
-      const cv::Mat in(c.srcH, c.srcW, CV_8UC3, b.src.data());
-      cv::Mat out(c.dstH, c.dstW, CV_8UC3, b.dst.data());
-      cv::resize(in, out, cv::Size(c.dstW, c.dstH), 0, 0, cv::INTER_AREA);
-      return out.data == b.dst.data() ? 0 : 1;
-#else
-      return 1;
-#endif
-    }
-  }
-  return 1;
-}
-
-// Keeps the single-thread comparison fair: OpenCV would otherwise split the
-// resize over its worker threads.
-inline void useOneThread() {
-#if defined(VREL_BENCH_HAVE_OPENCV)
-  cv::setNumThreads(1);
-#endif
+  return bench_common::runImpl(
+      impl, [&] { return qelResize(c, b); },
+      [&] {
+        return bench_common::openCvResize(b.src.data(), c.srcW, c.srcH, b.dst.data(), c.dstW,
+                                          c.dstH, 3, bench_common::kOpenCvInterArea);
+      });
 }
 
 }  // namespace truearea_bench
