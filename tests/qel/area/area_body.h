@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qel/neon/imgproc/resize.h"
 #include "support/body_parity.h"
 
 namespace area_test {
@@ -26,6 +27,15 @@ auto bodyOn(Body body, Source source, int padding = 0) {
   return [body, source, padding](const auto& c) {
     return run(body, source(c), c.dstW, c.dstH, c.dstW * 3 + padding);
   };
+}
+
+// The public three-channel area resize.
+inline int areaFront(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW,
+                     int dstH, int srcStride, int dstStride) {
+  return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBFormat::RGB,
+                                        qel::InterpMode::AREA, float, 0,
+                                        qel::NormalizationType::NONE, qel::NormalizationType::NONE>(
+      src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
 }  // namespace area_test

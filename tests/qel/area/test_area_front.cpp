@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "area_body.h"
 #include "SdkStatus.h"
 #include "qel/neon/imgproc/internal/area/resize_area_dispatch_v01.h"
 #include "qel/neon/imgproc/resize.h"
@@ -16,6 +17,8 @@
 #include "support/test_image.h"
 
 namespace {
+
+using area_test::areaFront;
 
 using vrel_test::TestImage;
 namespace rs = qel::neon::imgproc::internal_resize_v01;
@@ -29,14 +32,6 @@ using Averaging =
 using PortableArea =
     qel::cpp::imgproc::internal_resize_v00::Resize_v00<unsigned char, 3, 1, qel::InterpMode::AREA,
                                                        float, 0, false>;
-
-int areaFront(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-              int srcStride, int dstStride) {
-  return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBFormat::RGB,
-                                        qel::InterpMode::AREA, float, 0,
-                                        qel::NormalizationType::NONE, qel::NormalizationType::NONE>(
-      src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
-}
 
 using Engine = int (*)(const unsigned char*, unsigned char*, int, int, int, int, int, int);
 

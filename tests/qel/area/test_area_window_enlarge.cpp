@@ -16,6 +16,7 @@
 #include <ostream>
 #include <vector>
 
+#include "area_body.h"
 #include "area_window_support.h"
 #include "qel/neon/imgproc/internal/area/resize_area_coefficients_v01.h"
 #include "qel/neon/imgproc/resize.h"
@@ -25,6 +26,8 @@
 #include "support/test_image.h"
 
 namespace {
+
+using area_test::areaFront;
 
 namespace rs = qel::neon::imgproc::internal_resize_v01;
 using area_window_test::BodyCase;
@@ -44,15 +47,6 @@ Body windowedBody(int n, bool upscaleX) {
 
 ::testing::AssertionResult instancesWriteTheGenericBytes(const std::vector<BodyCase>& cases) {
   return area_window_test::instancesWriteTheGenericBytes<true>(cases);
-}
-
-// The public three-channel area resize.
-int areaFront(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
-              int srcStride, int dstStride) {
-  return qel::neon::imgproc::resize_v01<unsigned char, unsigned char, qel::RGBFormat::RGB,
-                                        qel::InterpMode::AREA, float, 0,
-                                        qel::NormalizationType::NONE, qel::NormalizationType::NONE>(
-      src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
 // ---- direct calls of the instances -------------------------------------------
