@@ -2,7 +2,8 @@
 // cv::resize with INTER_AREA, single-threaded, over the size pairs that reach
 // each of the chooser's engines; then the cases of area_bench_cases.h (front
 // cases and the area-coefficient engine per window size N), each through
-// this library, the same with the generic bodies forced, and OpenCV.
+// this library, the same with the generic bodies forced, and OpenCV, with the
+// table of their ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "area_bench_cases.h"
+#include "bench/host_program.h"
 #include "qel/core/dispatch_control.h"
 #include "qel/neon/imgproc/resize.h"
 
@@ -86,34 +88,11 @@ void BM_OpenCvInterArea(benchmark::State& state) {
 BENCHMARK(BM_OpenCvInterArea)->DenseRange(0, kSizeCount - 1)->Unit(benchmark::kMicrosecond);
 #endif
 
-void runCase(benchmark::State& state, area_bench::Impl impl) {
-  const area_bench::Case& c = area_bench::kCases[state.range(0)];
-  area_bench::useOneThread();
-  area_bench::Buffers buffers(c);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(area_bench::runOnce(impl, c, buffers));
-    benchmark::ClobberMemory();
-  }
-  state.SetLabel(c.name);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.dstW) * c.dstH);
-}
-
-void BM_AreaCaseQel(benchmark::State& state) { runCase(state, area_bench::Impl::kQel); }
-void BM_AreaCaseQelGeneric(benchmark::State& state) {
-  runCase(state, area_bench::Impl::kQelGeneric);
-}
-
-BENCHMARK(BM_AreaCaseQel)->DenseRange(0, area_bench::kCaseCount - 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AreaCaseQelGeneric)
-    ->DenseRange(0, area_bench::kCaseCount - 1)
-    ->Unit(benchmark::kMicrosecond);
-#if defined(VREL_BENCH_HAVE_OPENCV)
-void BM_AreaCaseOpenCv(benchmark::State& state) { runCase(state, area_bench::Impl::kOpenCv); }
-BENCHMARK(BM_AreaCaseOpenCv)
-    ->DenseRange(0, area_bench::kCaseCount - 1)
-    ->Unit(benchmark::kMicrosecond);
-#endif
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace area_bench;
+  constexpr Impl kImpls[] = {Impl::kQel, Impl::kQelGeneric, Impl::kOpenCv};
+  return bench_host::hostMain(argc, argv, kCases, kImpls, implName, implAvailable, useOneThread,
+                              runOnce, benchmark::kMicrosecond);
+}
