@@ -271,3 +271,19 @@ inline simde_float32x2_t fixedToF32(simde_int32x2_t v, int fbits) {
 #if !defined(vqmovun_high_s16)
 #define vqmovun_high_s16(r, a) simde_vcombine_u8((r), simde_vqmovun_s16((a)))
 #endif
+
+// ---- three-element structure load into one lane ------------------------------
+// LD3 (single structure): bytes p[0], p[1], p[2] into lane `lane` of the three
+// registers, the other lanes kept.
+namespace qel_neon_compat {
+template <int kLane>
+inline simde_uint8x16x3_t ld3qLaneU8(const uint8_t* p, simde_uint8x16x3_t v) {
+  v.val[0] = simde_vsetq_lane_u8(p[0], v.val[0], kLane);
+  v.val[1] = simde_vsetq_lane_u8(p[1], v.val[1], kLane);
+  v.val[2] = simde_vsetq_lane_u8(p[2], v.val[2], kLane);
+  return v;
+}
+}  // namespace qel_neon_compat
+#if !defined(vld3q_lane_u8)
+#define vld3q_lane_u8(p, v, lane) qel_neon_compat::ld3qLaneU8<(lane)>((p), (v))
+#endif

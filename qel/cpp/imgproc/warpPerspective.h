@@ -7,13 +7,14 @@
 // (source to destination coordinates), bilinearly, with the three border
 // bytes for taps outside the source. Returns 0, or 769 with nothing written
 // for a null pointer (source, transform, destination or border), a size
-// below 1, a stride shorter than a row, a stride of INT_MIN or a row longer
-// than INT_MAX bytes. A stride of 0 means a packed row; a
+// below 1, a stride shorter than a row, a stride of INT_MIN, a row longer
+// than INT_MAX bytes, or a source whose rows span more than INT_MAX bytes. A stride of 0 means a packed row; a
 // negative stride s with pointer p means a bottom-up image starting at
 // p + (height - 1) * s.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "SdkStatus.h"
 #include "qel/core/image_front.h"
@@ -33,6 +34,11 @@ inline int warpPerspective_v00(const unsigned char* src, const float* transform,
     return SDK_INVALID_ARGUMENT_ERR;
   }
   if (!core::sizesArePositive(srcW, srcH, dstW, dstH)) return SDK_INVALID_ARGUMENT_ERR;
+  // The tap tables hold source byte offsets in 32 bits (a stride of 0: packed
+  // rows); tested before any row pointer is formed.
+  const int64_t row = 3 * static_cast<int64_t>(srcW);
+  const int64_t pitch = srcStride == 0 ? row : std::abs(static_cast<int64_t>(srcStride));
+  if (static_cast<int64_t>(srcH - 1) * pitch + row > INT32_MAX) return SDK_INVALID_ARGUMENT_ERR;
   core::Plane<const unsigned char> in{};
   core::Plane<unsigned char> out{};
   if (!core::normalizeRowPlane(src, srcW, srcH, 3, srcStride, in) ||

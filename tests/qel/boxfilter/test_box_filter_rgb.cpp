@@ -85,7 +85,7 @@ TEST_P(BoxFilterRgbSweep, MatchesMeanRuleOutOfPlace) {
   const int k = GetParam();
   std::vector<RgbCase> cases;
   for (int w : {1, 2, 3, 4, 5, 9, 15, 16, 17, 21, 31, 32, 33, 35, 48, 50}) {
-    for (int h : {1, 2, 3, 5, 9, 12}) cases.push_back({k, w, h});
+    for (int h : {1, 2, 3, 5, 9, 12, 20, 31}) cases.push_back({k, w, h});
   }
   const auto src = [](const RgbCase& c) {
     return TestImage::tight(c.w, c.h, 3, c.w * 31 + c.h, 3 * c.w + 5);

@@ -178,10 +178,12 @@ TEST(WarpPerspective, BlockMapsFollowThePrescribedOrders) {
 }
 
 // Every block shape (full, cut on the right, at the bottom, both) against
-// the per-pixel reference, into padded destination rows.
+// the per-pixel reference, into padded destination rows; right blocks of 4 and
+// 12 columns are whole groups of four with no column left over.
 TEST(WarpPerspective, EveryPixelFollowsItsBlocksOrderAndIsWritten) {
   const SizePair cases[] = {{37, 29, 1, 1},   {37, 29, 16, 16}, {37, 29, 17, 17},
-                            {37, 29, 15, 33}, {37, 29, 35, 20}, {37, 29, 48, 47}};
+                            {37, 29, 15, 33}, {37, 29, 35, 20}, {37, 29, 48, 47},
+                            {37, 29, 20, 9},  {37, 29, 28, 31}};
   const uint8_t border[3] = {1, 2, 3};
   const auto destination = [](const SizePair& c) {
     return TestImage(c.dstW, c.dstH, 3, c.dstW * 3 + 4);
@@ -298,6 +300,24 @@ TEST(WarpPerspective, Refusals) {
   EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, -1, 0, 0, border), 769);
   EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, 8, 23, 0, border), 769);
   EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 8, 8, 8, 0, 23, border), 769);
+  EXPECT_EQ(dst, before);
+}
+
+// The tap tables hold 32-bit source offsets: a source whose rows span more
+// than INT_MAX bytes is refused before any row is read (the claimed rows lie
+// far beyond the small buffer), top-down and bottom-up.
+TEST(WarpPerspective, SourceSpanBeyondTheOffsetRangeIsRefused) {
+  const std::vector<uint8_t> src = noise(8 * 3, 7);
+  std::vector<uint8_t> dst(8 * 8 * 3, kGuard);
+  const std::vector<uint8_t> before = dst;
+  const uint8_t border[3] = {0, 0, 0};
+  // (srcH - 1) * 65536 + 24 = 2^31 + 24 > INT_MAX with srcH = 32769.
+  for (const int stride : {65536, -65536}) {
+    EXPECT_EQ(warpPerspective_v00(src.data(), kIdentity, dst.data(), 8, 32769, 8, 8, stride, 0,
+                                  border),
+              769)
+        << stride;
+  }
   EXPECT_EQ(dst, before);
 }
 

@@ -302,4 +302,33 @@ TEST(YuvToRgbaSteps, AllChromaPairsAgreeAcrossSteps) {
   }
 }
 
+// The fixed-point decoder on every (Y, U, V) triple, all in 16-pixel steps:
+// one image per U value, its chroma row i holding V = i in every pair and its
+// luma rows every Y value at shifting columns, so that each triple meets the
+// saturation at both ends in every lane of a step.
+TEST(YuvToRgbaSteps, EveryLumaWithEveryChromaPair) {
+  constexpr int w = 256, h = 512;
+  std::vector<unsigned char> y(w * h), uv(w * h / 2), rgba(w * h * 4);
+  for (int r = 0; r < h; ++r) {
+    for (int x = 0; x < w; ++x) y[r * w + x] = static_cast<unsigned char>(x + 7 * r);
+  }
+  for (int u = 0; u < 256; ++u) {
+    for (int i = 0; i < h / 2; ++i) {
+      for (int x = 0; x < w; x += 2) {
+        uv[i * w + x] = static_cast<unsigned char>(i);
+        uv[i * w + x + 1] = static_cast<unsigned char>(u);
+      }
+    }
+    ASSERT_EQ(img::yuv420_to_rgb_v01(y.data(), uv.data(), rgba.data(), w, h, 0, 0, 0),
+              SDK_SUCCESS);
+    for (int p = 0; p < w * h; ++p) {
+      const Rgb q = q10Oracle(y[p], u, p / w / 2);
+      ASSERT_EQ(rgba[p * 4 + 0], q.r) << "u " << u << " pixel " << p;
+      ASSERT_EQ(rgba[p * 4 + 1], q.g) << "u " << u << " pixel " << p;
+      ASSERT_EQ(rgba[p * 4 + 2], q.b) << "u " << u << " pixel " << p;
+      ASSERT_EQ(rgba[p * 4 + 3], 255) << "u " << u << " pixel " << p;
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,10 @@
 // A source point that is not finite or lies beyond the 32-bit range reads as
 // outside: all four taps take the border colour.
 //
+// The columns in groups of four (all sixteen of a full block) are mapped and
+// interpolated four at a time with the same steps in vector registers; the
+// columns after the last group one at a time.
+//
 // Nothing is checked: the front guarantees buffers, positive sizes and
 // positive strides.
 #pragma once
@@ -20,15 +24,15 @@
 #include <cstdint>
 #include <memory>
 
+#include <cstring>
+
 #include "qel/cpp/imgproc/internal/warpPerspective_invert_v00.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_layout_v00.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_map_vector_v00.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_remap_vector_v00.h"
 #include "qel/qel_types.h"
 
 namespace qel::cpp::imgproc::internal_warpPerspective_v00 {
-
-constexpr int kBlockSize = 16;
-constexpr int kTapPitchBytes = kBlockSize * 4 * static_cast<int>(sizeof(int32_t));      // 256
-constexpr int kFractionPitchBytes = kBlockSize * 2 * static_cast<int>(sizeof(float));  // 128
-constexpr int kOutside = -1;
 
 // How the row terms of one map coordinate are combined (see the header).
 enum class MapOrder {
@@ -37,13 +41,15 @@ enum class MapOrder {
   kLeftoverColumn  // fma(x, c0, y * c1) + c2
 };
 
+// The part of a coordinate that depends on the row alone, for the orders of
+// the column groups: fma(y, c1, c2) for a full block, c2 + y * c1 otherwise.
+inline float rowTerm(MapOrder order, float y, float c1, float c2) {
+  return order == MapOrder::kFullBlock ? std::fmaf(y, c1, c2) : c2 + y * c1;
+}
+
 inline float projectCoordinate(MapOrder order, float x, float y, float c0, float c1, float c2) {
-  switch (order) {
-    case MapOrder::kFullBlock: return std::fmaf(x, c0, std::fmaf(y, c1, c2));
-    case MapOrder::kColumnGroup: return std::fmaf(x, c0, c2 + y * c1);
-    case MapOrder::kLeftoverColumn: return std::fmaf(x, c0, y * c1) + c2;
-  }
-  return 0.0f;
+  if (order == MapOrder::kLeftoverColumn) return std::fmaf(x, c0, y * c1) + c2;
+  return std::fmaf(x, c0, rowTerm(order, y, c1, c2));
 }
 
 // floor(v) as an integer when it is finite and within the 32-bit range.
@@ -103,17 +109,23 @@ class WarpPerspective_v00 {
                                 int fractionPitch) const {
     if (bw < 1 || bh < 1) return;
     const bool fullBlock = bw == kBlockSize && bh == kBlockSize;
+    const MapOrder groupOrder = fullBlock ? MapOrder::kFullBlock : MapOrder::kColumnGroup;
     const int groupedColumns = bw - bw % 4;
     for (int j = 0; j < bh; ++j) {
       int32_t* tapRow = byteOffset(taps, static_cast<ptrdiff_t>(j) * tapPitch);
       float* fractionRow = byteOffset(fractions, static_cast<ptrdiff_t>(j) * fractionPitch);
       const float y = static_cast<float>(by + j);
-      for (int i = 0; i < bw; ++i) {
-        const MapOrder order = fullBlock           ? MapOrder::kFullBlock
-                               : i < groupedColumns ? MapOrder::kColumnGroup
-                                                    : MapOrder::kLeftoverColumn;
-        mapPixel(inv, order, static_cast<float>(bx + i), y, srcW, srcH, srcStride, tapRow + 4 * i,
-                 fractionRow + 2 * i);
+      const RowTerms terms{rowTerm(groupOrder, y, inv[7], inv[8]),
+                           rowTerm(groupOrder, y, inv[1], inv[2]),
+                           rowTerm(groupOrder, y, inv[4], inv[5])};
+      int i = 0;
+      for (; i < groupedColumns; i += 4) {
+        mapFourPixels(inv, terms, bx + i, srcW, srcH, srcStride, tapRow + 4 * i,
+                      fractionRow + 2 * i);
+      }
+      for (; i < bw; ++i) {
+        mapPixel(inv, MapOrder::kLeftoverColumn, static_cast<float>(bx + i), y, srcW, srcH,
+                 srcStride, tapRow + 4 * i, fractionRow + 2 * i);
       }
     }
   }
@@ -127,7 +139,15 @@ class WarpPerspective_v00 {
       const int32_t* tapRow = byteOffset(taps, static_cast<ptrdiff_t>(j) * tapPitch);
       const float* fractionRow = byteOffset(fractions, static_cast<ptrdiff_t>(j) * fractionPitch);
       T* out = dst + static_cast<ptrdiff_t>(by + j) * dstStride + static_cast<ptrdiff_t>(bx) * 3;
-      for (int i = 0; i < bw; ++i) {
+      int i = 0;
+      if (bw == kBlockSize) {
+        interpolateSixteen(src, tapRow, fractionRow, border, out);
+        i = kBlockSize;
+      }
+      for (; i + 4 <= bw; i += 4) {
+        interpolateFour(src, tapRow + 4 * i, fractionRow + 2 * i, border, out + 3 * i);
+      }
+      for (; i < bw; ++i) {
         interpolatePixel(src, tapRow + 4 * i, fractionRow[2 * i], fractionRow[2 * i + 1], border,
                          out + 3 * i);
       }
@@ -164,6 +184,30 @@ class WarpPerspective_v00 {
     tap[3] = tapOffset(x0 + 1, y0 + 1, srcW, srcH, srcStride);
     fraction[0] = sx - fx0;
     fraction[1] = sy - fy0;
+  }
+
+  // A whole block row: four groups of four pixels, one interleaving store.
+  static void interpolateSixteen(const T* src, const int32_t* tap, const float* fraction,
+                                 const T* border, T* out) {
+    const FourPixels p0 = interpolateFourPixels(src, tap, fraction, border);
+    const FourPixels p1 = interpolateFourPixels(src, tap + 16, fraction + 8, border);
+    const FourPixels p2 = interpolateFourPixels(src, tap + 32, fraction + 16, border);
+    const FourPixels p3 = interpolateFourPixels(src, tap + 48, fraction + 24, border);
+    const uint8x8x3_t low = narrowEight(p0, p1);
+    const uint8x8x3_t high = narrowEight(p2, p3);
+    const uint8x16x3_t bytes = {{vcombine_u8(low.val[0], high.val[0]),
+                                 vcombine_u8(low.val[1], high.val[1]),
+                                 vcombine_u8(low.val[2], high.val[2])}};
+    vst3q_u8(out, bytes);
+  }
+
+  // Four pixels of a narrower block row: twelve bytes written.
+  static void interpolateFour(const T* src, const int32_t* tap, const float* fraction,
+                              const T* border, T* out) {
+    const FourPixels p = interpolateFourPixels(src, tap, fraction, border);
+    uint8_t bytes[24];
+    vst3_u8(bytes, narrowEight(p, p));
+    std::memcpy(out, bytes, 12);
   }
 
   static float tapValue(const T* src, int32_t offset, int channel, const T* border) {

@@ -44,8 +44,10 @@ struct FilterColSumProcessor {
   // Output pixel x from the line buffer (entries of columns x - r .. x + r).
   static void doColSumAndNormalizeScalar(const uint16_t* line, int x, T* dstRow) {
     const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
       uint32_t sum = 0;
+#pragma GCC unroll 9
       for (int d = 0; d < K; ++d) sum += line[first + 3 * d + c];
       dstRow[first + c] = static_cast<T>(normalize(sum));
     }
@@ -58,15 +60,16 @@ struct FilterColSumProcessor {
       const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
       const uint8x8x3_t lo = sumAndNormalizeEight(line + first);
       const uint8x8x3_t hi = sumAndNormalizeEight(line + first + 24);
-      uint8x16x3_t out;
-      for (int c = 0; c < 3; ++c) out.val[c] = vcombine_u8(lo.val[c], hi.val[c]);
+      const uint8x16x3_t out = {{vcombine_u8(lo.val[0], hi.val[0]),
+                                 vcombine_u8(lo.val[1], hi.val[1]),
+                                 vcombine_u8(lo.val[2], hi.val[2])}};
       vst3q_u8(reinterpret_cast<uint8_t*>(dstRow) + first, out);
     }
     for (; x < width; ++x) doColSumAndNormalizeScalar(line, x, dstRow);
   }
 
  private:
-  static uint8x8_t normalizeEight(uint16x8_t sum) {
+  [[gnu::always_inline]] static uint8x8_t normalizeEight(uint16x8_t sum) {
     const int32x4_t m = vdupq_n_s32(kMultiplier);
     const int32x4_t lo = vqrdmulhq_s32(vreinterpretq_s32_u32(vmovl_u16(vget_low_u16(sum))), m);
     const int32x4_t hi = vqrdmulhq_s32(vreinterpretq_s32_u32(vmovl_high_u16(sum)), m);
@@ -74,15 +77,17 @@ struct FilterColSumProcessor {
   }
 
   // Eight pixels whose first window entry starts at `entries`.
-  static uint8x8x3_t sumAndNormalizeEight(const uint16_t* entries) {
-    uint16x8x3_t sum = vld3q_u16(entries);
+  [[gnu::always_inline]] static uint8x8x3_t sumAndNormalizeEight(const uint16_t* entries) {
+    const uint16x8x3_t first = vld3q_u16(entries);
+    uint16x8_t r = first.val[0], g = first.val[1], b = first.val[2];
+#pragma GCC unroll 9
     for (int d = 1; d < K; ++d) {
       const uint16x8x3_t v = vld3q_u16(entries + 3 * d);
-      for (int c = 0; c < 3; ++c) sum.val[c] = vaddq_u16(sum.val[c], v.val[c]);
+      r = vaddq_u16(r, v.val[0]);
+      g = vaddq_u16(g, v.val[1]);
+      b = vaddq_u16(b, v.val[2]);
     }
-    uint8x8x3_t out;
-    for (int c = 0; c < 3; ++c) out.val[c] = normalizeEight(sum.val[c]);
-    return out;
+    return {{normalizeEight(r), normalizeEight(g), normalizeEight(b)}};
   }
 };
 

@@ -5,6 +5,12 @@
 // ((x + r) * 3 + c) holds the sum of channel c of column x over the K rows,
 // for x = -r .. width + r - 1; the 2r border columns hold the sums of their
 // reflect-101 columns. A sum is at most K * 255, well inside 16 bits.
+//
+// The line is either summed afresh from the K rows or moved on by one row:
+// the row leaving the window subtracted and the row entering it added, byte
+// by byte over the interleaved row (the arithmetic wraps modulo 2^16 and ends
+// on the same exact sums), and the border entries copied from the entries of
+// their reflected columns.
 #pragma once
 
 #include <cstddef>
@@ -41,10 +47,12 @@ struct FilterRowSumProcessor {
   }
 
   // The three channel sums of column x into `entry` (three values).
-  static void rowSumScalar(const T* const rows[K], int x, uint16_t* entry) {
+  [[gnu::always_inline]] static void rowSumScalar(const T* const rows[K], int x, uint16_t* entry) {
     const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
       int sum = 0;
+#pragma GCC unroll 9
       for (int d = 0; d < K; ++d) sum += rows[d][first + c];
       entry[c] = static_cast<uint16_t>(sum);
     }
@@ -63,19 +71,53 @@ struct FilterRowSumProcessor {
     }
   }
 
+  // Moves the line's sums on by one row: `leaving` is the window's first row
+  // of the previous output row, `entering` the last row of the next one.
+  static void advanceLine(const T* leaving, const T* entering, int width, uint16_t* line) {
+    uint16_t* inner = line + 3 * kRadius;
+    const int bytes = 3 * width;
+    int e = 0;
+    for (; e + 16 <= bytes; e += 16) {
+      const uint8x16_t out = vld1q_u8(leaving + e);
+      const uint8x16_t in = vld1q_u8(entering + e);
+      const uint16x8_t low = vld1q_u16(inner + e);
+      const uint16x8_t high = vld1q_u16(inner + e + 8);
+      vst1q_u16(inner + e, vsubw_u8(vaddw_u8(low, vget_low_u8(in)), vget_low_u8(out)));
+      vst1q_u16(inner + e + 8, vsubw_high_u8(vaddw_high_u8(high, in), out));
+    }
+    for (; e < bytes; ++e) {
+      inner[e] = static_cast<uint16_t>(inner[e] + entering[e] - leaving[e]);
+    }
+    for (int b = 1; b <= kRadius; ++b) {
+      copyEntry(inner, reflect101(-b, width), -b);
+      copyEntry(inner, reflect101(width - 1 + b, width), width - 1 + b);
+    }
+  }
+
  private:
   static ptrdiff_t entryOf(int x) { return static_cast<ptrdiff_t>(x) * 3; }
 
-  static void sumSixteenColumns(const T* const rows[K], int x, uint16_t* out) {
+  // The border column `to` takes the sums of the inner column `from`.
+  [[gnu::always_inline]] static void copyEntry(uint16_t* inner, int from, int to) {
+    inner[entryOf(to) + 0] = inner[entryOf(from) + 0];
+    inner[entryOf(to) + 1] = inner[entryOf(from) + 1];
+    inner[entryOf(to) + 2] = inner[entryOf(from) + 2];
+  }
+
+  [[gnu::always_inline]] static void sumSixteenColumns(const T* const rows[K], int x,
+                                                       uint16_t* out) {
     uint16x8_t lo[3];
     uint16x8_t hi[3];
     const uint8x16x3_t first = vld3q_u8(rows[0] + entryOf(x));
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
       lo[c] = vmovl_u8(vget_low_u8(first.val[c]));
       hi[c] = vmovl_high_u8(first.val[c]);
     }
+#pragma GCC unroll 9
     for (int d = 1; d < K; ++d) {
       const uint8x16x3_t v = vld3q_u8(rows[d] + entryOf(x));
+#pragma GCC unroll 3
       for (int c = 0; c < 3; ++c) {
         lo[c] = vaddw_u8(lo[c], vget_low_u8(v.val[c]));
         hi[c] = vaddw_high_u8(hi[c], v.val[c]);

@@ -8,7 +8,9 @@
 // source as it stands when the row is made, a call with the destination equal
 // to the source (same stride) is defined: rows above the current one are
 // already output rows. Within a row every sum is taken before any byte of it
-// is written.
+// is written. When the destination shares no byte with the source, the line
+// is summed afresh only for the first row and then moved on row by row (the
+// same sums); a destination that shares bytes sums every line afresh.
 //
 // Nothing is checked: strides are positive. Sizes below r + 1 reflect
 // repeatedly, so every index stays inside the image.
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "qel/core/image_front.h"
 #include "qel/neon/imgproc/internal/boxfilter/boxFilter_colsum_v01.h"
 #include "qel/neon/imgproc/internal/boxfilter/boxFilter_rowsum_v01.h"
 #include "qel/qel_types.h"
@@ -37,17 +40,36 @@ struct BoxFilter {
     if (width < 1 || height < 1) return;
     const size_t entries = (static_cast<size_t>(width) + K - 1) * 3;
     std::unique_ptr<uint16_t[]> line(new uint16_t[entries]());
+    const bool movingSums = !core::byteRangesIntersect(src, planeBytes(width, height, srcStride),
+                                                       dst, planeBytes(width, height, dstStride));
     for (int y = 0; y < height; ++y) {
-      const T* rows[K];
-      if (y < kRadius || y >= height - kRadius) {
-        RowSum::doRowSumYIdxExpandedWithYIdxClamp(src, srcStride, y, height, rows);
+      if (movingSums && y > 0) {
+        RowSum::advanceLine(src + sourceRow(y - 1 - kRadius, height, srcStride),
+                            src + sourceRow(y + kRadius, height, srcStride), width, line.get());
       } else {
-        RowSum::doRowSumYIdxExpandedWithoutYIdxClamp(src, srcStride, y, rows);
+        const T* rows[K];
+        if (y < kRadius || y >= height - kRadius) {
+          RowSum::doRowSumYIdxExpandedWithYIdxClamp(src, srcStride, y, height, rows);
+        } else {
+          RowSum::doRowSumYIdxExpandedWithoutYIdxClamp(src, srcStride, y, rows);
+        }
+        RowSum::doRowSumLineExpanded(rows, width, line.get());
       }
-      RowSum::doRowSumLineExpanded(rows, width, line.get());
       ColSum::doColSumAndOutputXIdxExpanded(line.get(), width,
                                             dst + static_cast<ptrdiff_t>(y) * dstStride);
     }
+  }
+
+ private:
+  // Bytes from the first row's start to the end of the last row's pixels.
+  static size_t planeBytes(int width, int height, int stride) {
+    return static_cast<size_t>(height - 1) * static_cast<size_t>(stride) +
+           static_cast<size_t>(width) * 3;
+  }
+
+  // Offset of the source row that reflect-101 maps row y to.
+  static ptrdiff_t sourceRow(int y, int height, int stride) {
+    return static_cast<ptrdiff_t>(reflect101(y, height)) * stride;
   }
 };
 

@@ -64,6 +64,15 @@ struct RotateCoreCommon {
   }
 };
 
+// Source row k of a tile of `rows` rows as the transposes take it: the
+// clockwise turn reverses the column order of a destination row, so its tile
+// rows are taken bottom first and no register needs reversing afterwards.
+template <bool kClockwise>
+[[gnu::always_inline]] inline const uint8_t* tileRow(const uint8_t* src, int x0, int y0, int k,
+                                                     int rows, int srcStride, int channels) {
+  return pixelAt(src, x0, kClockwise ? y0 + rows - 1 - k : y0 + k, srcStride, channels);
+}
+
 // One channel: 16 x 16 bytes transposed in registers.
 template <typename T, qel::RotateMode M>
 struct RotateImplementationCore<T, M, 1> : RotateCoreCommon<T, M, 1> {
@@ -71,14 +80,18 @@ struct RotateImplementationCore<T, M, 1> : RotateCoreCommon<T, M, 1> {
   static constexpr int kTileRows = 16;
   using Mapping = QuarterTurnMapping<M>;
 
-  static void rotateTile(const uint8_t* src, uint8_t* dst, int x0, int y0, int w, int h,
-                         int srcStride, int dstStride) {
+  [[gnu::always_inline]] static void rotateTile(const uint8_t* src, uint8_t* dst, int x0, int y0,
+                                                int w, int h, int srcStride, int dstStride) {
     uint8x16_t r[16];
-    for (int j = 0; j < 16; ++j) r[j] = vld1q_u8(pixelAt(src, x0, y0 + j, srcStride, 1));
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; ++j) {
+      r[j] = vld1q_u8(tileRow<Mapping::kClockwise>(src, x0, y0, j, 16, srcStride, 1));
+    }
     transpose16x16Bytes(r);
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
       if constexpr (Mapping::kClockwise) {
-        vst1q_u8(pixelAt(dst, h - 16 - y0, x0 + i, dstStride, 1), reverseBytes(r[i]));
+        vst1q_u8(pixelAt(dst, h - 16 - y0, x0 + i, dstStride, 1), r[i]);
       } else {
         vst1q_u8(pixelAt(dst, y0, w - 1 - x0 - i, dstStride, 1), r[i]);
       }
@@ -94,54 +107,59 @@ struct RotateImplementationCore<T, M, 3> : RotateCoreCommon<T, M, 3> {
   static constexpr int kTileRows = 16;
   using Mapping = QuarterTurnMapping<M>;
 
-  static void rotateTile(const uint8_t* src, uint8_t* dst, int x0, int y0, int w, int h,
-                         int srcStride, int dstStride) {
+  [[gnu::always_inline]] static void rotateTile(const uint8_t* src, uint8_t* dst, int x0, int y0,
+                                                int w, int h, int srcStride, int dstStride) {
     uint8x16_t plane[3][16];
+#pragma GCC unroll 16
     for (int j = 0; j < 16; ++j) {
-      const uint8x16x3_t v = vld3q_u8(pixelAt(src, x0, y0 + j, srcStride, 3));
-      for (int c = 0; c < 3; ++c) plane[c][j] = v.val[c];
+      const uint8x16x3_t v =
+          vld3q_u8(tileRow<Mapping::kClockwise>(src, x0, y0, j, 16, srcStride, 3));
+      plane[0][j] = v.val[0];
+      plane[1][j] = v.val[1];
+      plane[2][j] = v.val[2];
     }
-    for (int c = 0; c < 3; ++c) transpose16x16Bytes(plane[c]);
+    transpose16x16Bytes(plane[0]);
+    transpose16x16Bytes(plane[1]);
+    transpose16x16Bytes(plane[2]);
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
-      uint8x16x3_t out;
+      const uint8x16x3_t out = {{plane[0][i], plane[1][i], plane[2][i]}};
       if constexpr (Mapping::kClockwise) {
-        for (int c = 0; c < 3; ++c) out.val[c] = reverseBytes(plane[c][i]);
         vst3q_u8(pixelAt(dst, h - 16 - y0, x0 + i, dstStride, 3), out);
       } else {
-        for (int c = 0; c < 3; ++c) out.val[c] = plane[c][i];
         vst3q_u8(pixelAt(dst, y0, w - 1 - x0 - i, dstStride, 3), out);
       }
     }
   }
 };
 
-// Four channels: 8 source rows x 4 source columns, transposed as 32-bit lanes.
+// Four channels: 8 source rows x 4 source columns, transposed as 32-bit lanes
+// in two 4 x 4 halves; destination row i takes column i of both halves.
 template <typename T, qel::RotateMode M>
 struct RotateImplementationCore<T, M, 4> : RotateCoreCommon<T, M, 4> {
   static constexpr int kTileCols = 4;
   static constexpr int kTileRows = 8;
   using Mapping = QuarterTurnMapping<M>;
 
-  static void rotateTile(const uint8_t* src, uint8_t* dst, int x0, int y0, int w, int h,
-                         int srcStride, int dstStride) {
-    uint32x4_t upper[4];
-    uint32x4_t lower[4];
+  [[gnu::always_inline]] static void rotateTile(const uint8_t* src, uint8_t* dst, int x0, int y0,
+                                                int w, int h, int srcStride, int dstStride) {
+    uint32x4_t first[4];
+    uint32x4_t second[4];
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
-      upper[j] = vreinterpretq_u32_u8(vld1q_u8(pixelAt(src, x0, y0 + j, srcStride, 4)));
-      lower[j] = vreinterpretq_u32_u8(vld1q_u8(pixelAt(src, x0, y0 + 4 + j, srcStride, 4)));
+      first[j] = vreinterpretq_u32_u8(
+          vld1q_u8(tileRow<Mapping::kClockwise>(src, x0, y0, j, 8, srcStride, 4)));
+      second[j] = vreinterpretq_u32_u8(
+          vld1q_u8(tileRow<Mapping::kClockwise>(src, x0, y0, 4 + j, 8, srcStride, 4)));
     }
-    transpose4x4Words(upper);
-    transpose4x4Words(lower);
+    transpose4x4Words(first);
+    transpose4x4Words(second);
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-      if constexpr (Mapping::kClockwise) {
-        uint8_t* row = pixelAt(dst, h - 8 - y0, x0 + i, dstStride, 4);
-        vst1q_u8(row, vreinterpretq_u8_u32(reverseLanes(lower[i])));
-        vst1q_u8(row + 16, vreinterpretq_u8_u32(reverseLanes(upper[i])));
-      } else {
-        uint8_t* row = pixelAt(dst, y0, w - 1 - x0 - i, dstStride, 4);
-        vst1q_u8(row, vreinterpretq_u8_u32(upper[i]));
-        vst1q_u8(row + 16, vreinterpretq_u8_u32(lower[i]));
-      }
+      uint8_t* row = Mapping::kClockwise ? pixelAt(dst, h - 8 - y0, x0 + i, dstStride, 4)
+                                         : pixelAt(dst, y0, w - 1 - x0 - i, dstStride, 4);
+      vst1q_u8(row, vreinterpretq_u8_u32(first[i]));
+      vst1q_u8(row + 16, vreinterpretq_u8_u32(second[i]));
     }
   }
 };

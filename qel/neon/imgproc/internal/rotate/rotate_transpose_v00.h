@@ -8,7 +8,8 @@
 namespace qel::neon::imgproc::internal_rotate_v00 {
 
 // Transposes 2 x 2 blocks of bytes between the registers i and i + 1.
-inline void transposeByteLevel(uint8x16_t r[16]) {
+[[gnu::always_inline]] inline void transposeByteLevel(uint8x16_t r[16]) {
+#pragma GCC unroll 8
   for (int i = 0; i < 16; i += 2) {
     const uint8x16_t lo = vtrn1q_u8(r[i], r[i + 1]);
     const uint8x16_t hi = vtrn2q_u8(r[i], r[i + 1]);
@@ -18,7 +19,8 @@ inline void transposeByteLevel(uint8x16_t r[16]) {
 }
 
 // Transposes 2 x 2 blocks of 16-bit elements between registers i and i + 2.
-inline void transposeHalfwordLevel(uint8x16_t r[16]) {
+[[gnu::always_inline]] inline void transposeHalfwordLevel(uint8x16_t r[16]) {
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
     if (i & 2) continue;
     const uint16x8_t a = vreinterpretq_u16_u8(r[i]);
@@ -29,7 +31,8 @@ inline void transposeHalfwordLevel(uint8x16_t r[16]) {
 }
 
 // Transposes 2 x 2 blocks of 32-bit elements between registers i and i + 4.
-inline void transposeWordLevel(uint8x16_t r[16]) {
+[[gnu::always_inline]] inline void transposeWordLevel(uint8x16_t r[16]) {
+#pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
     if (i & 4) continue;
     const uint32x4_t a = vreinterpretq_u32_u8(r[i]);
@@ -40,7 +43,8 @@ inline void transposeWordLevel(uint8x16_t r[16]) {
 }
 
 // Transposes 2 x 2 blocks of 64-bit halves between registers i and i + 8.
-inline void transposeDoublewordLevel(uint8x16_t r[16]) {
+[[gnu::always_inline]] inline void transposeDoublewordLevel(uint8x16_t r[16]) {
+#pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
     const uint64x2_t a = vreinterpretq_u64_u8(r[i]);
     const uint64x2_t b = vreinterpretq_u64_u8(r[i + 8]);
@@ -49,14 +53,14 @@ inline void transposeDoublewordLevel(uint8x16_t r[16]) {
   }
 }
 
-inline void transpose16x16Bytes(uint8x16_t r[16]) {
+[[gnu::always_inline]] inline void transpose16x16Bytes(uint8x16_t r[16]) {
   transposeByteLevel(r);
   transposeHalfwordLevel(r);
   transposeWordLevel(r);
   transposeDoublewordLevel(r);
 }
 
-inline void transpose4x4Words(uint32x4_t r[4]) {
+[[gnu::always_inline]] inline void transpose4x4Words(uint32x4_t r[4]) {
   const uint32x4_t t0 = vtrn1q_u32(r[0], r[1]);
   const uint32x4_t t1 = vtrn2q_u32(r[0], r[1]);
   const uint32x4_t t2 = vtrn1q_u32(r[2], r[3]);

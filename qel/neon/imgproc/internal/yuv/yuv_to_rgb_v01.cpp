@@ -39,57 +39,59 @@ void storePixel(unsigned char* out, int y, const ChromaTerms& t) {
 }
 
 // ---- vector sixteen-pixel step ---------------------------------------------
+//
+// Y' = 1024 Y is a multiple of 1024, so (Y' + term) >> 10 = Y + (term >> 10)
+// exactly: each chroma term is shifted once, per chroma pair, into 16 bits
+// (|term >> 10| < 256), and a pixel is Y plus its term, saturated to 0..255.
 
-// Terms of 8 blocks, each duplicated for the two pixels of its columns, as
-// four vectors covering pixels 0-3, 4-7, 8-11, 12-15.
+// The shifted terms of one channel for 16 pixels (each chroma pair's term
+// duplicated for its two columns): pixels 0-7 and 8-15.
 struct PixelTerms {
-  int32x4_t q[4];
+  int16x8_t low, high;
 };
 
-PixelTerms spreadToPixels(int32x4_t low, int32x4_t high) {
-  const int32x4x2_t a = vzipq_s32(low, low);
-  const int32x4x2_t b = vzipq_s32(high, high);
-  return {{a.val[0], a.val[1], b.val[0], b.val[1]}};
+[[gnu::always_inline]] inline int16x8_t shiftedTerms(int32x4_t low, int32x4_t high) {
+  return vcombine_s16(vshrn_n_s32(low, 10), vshrn_n_s32(high, 10));
+}
+
+[[gnu::always_inline]] inline PixelTerms spreadToPixels(int16x8_t terms) {
+  return {vzip1q_s16(terms, terms), vzip2q_s16(terms, terms)};
 }
 
 struct VectorTerms {
   PixelTerms r, g, b;
 };
 
-VectorTerms vectorTerms(uint8x8_t v8, uint8x8_t u8) {
-  const int16x8_t v = vsubq_s16(vreinterpretq_s16_u16(vmovl_u8(v8)), vdupq_n_s16(128));
-  const int16x8_t u = vsubq_s16(vreinterpretq_s16_u16(vmovl_u8(u8)), vdupq_n_s16(128));
+[[gnu::always_inline]] inline VectorTerms vectorTerms(uint8x8_t v8, uint8x8_t u8) {
+  const uint8x8_t bias = vdup_n_u8(128);
+  const int16x8_t v = vreinterpretq_s16_u16(vsubl_u8(v8, bias));
+  const int16x8_t u = vreinterpretq_s16_u16(vsubl_u8(u8, bias));
+  const int16x4_t vl = vget_low_s16(v), vh = vget_high_s16(v);
+  const int16x4_t ul = vget_low_s16(u), uh = vget_high_s16(u);
   const int32x4_t half = vdupq_n_s32(kHalf);
-  const int32x4_t rl = vmlal_n_s16(half, vget_low_s16(v), kRV);
-  const int32x4_t rh = vmlal_n_s16(half, vget_high_s16(v), kRV);
-  const int32x4_t gl = vmlsl_n_s16(vmlsl_n_s16(half, vget_low_s16(u), kGU), vget_low_s16(v), kGV);
-  const int32x4_t gh =
-      vmlsl_n_s16(vmlsl_n_s16(half, vget_high_s16(u), kGU), vget_high_s16(v), kGV);
-  const int32x4_t bl = vmlal_n_s16(half, vget_low_s16(u), kBU);
-  const int32x4_t bh = vmlal_n_s16(half, vget_high_s16(u), kBU);
-  return {spreadToPixels(rl, rh), spreadToPixels(gl, gh), spreadToPixels(bl, bh)};
+  const int16x8_t r = shiftedTerms(vmlal_n_s16(half, vl, kRV), vmlal_n_s16(half, vh, kRV));
+  const int16x8_t g = shiftedTerms(vmlsl_n_s16(vmlsl_n_s16(half, ul, kGU), vl, kGV),
+                                   vmlsl_n_s16(vmlsl_n_s16(half, uh, kGU), vh, kGV));
+  const int16x8_t b = shiftedTerms(vmlal_n_s16(half, ul, kBU), vmlal_n_s16(half, uh, kBU));
+  return {spreadToPixels(r), spreadToPixels(g), spreadToPixels(b)};
 }
 
-// clamp((Y' + term) >> 10, 0, 255) for 16 pixels.
-uint8x16_t channel16(const int32x4_t luma[4], const PixelTerms& t) {
-  uint16x4_t part[4];
-  for (int i = 0; i < 4; ++i) part[i] = vqshrun_n_s32(vaddq_s32(luma[i], t.q[i]), 10);
-  return vcombine_u8(vqmovn_u16(vcombine_u16(part[0], part[1])),
-                     vqmovn_u16(vcombine_u16(part[2], part[3])));
+// clamp(Y + term, 0, 255) for 16 pixels. The 16-bit sum wraps like the signed
+// one (every value lies within -256 .. 511).
+[[gnu::always_inline]] inline uint8x16_t channel16(uint8x16_t y, const PixelTerms& t) {
+  const int16x8_t low =
+      vreinterpretq_s16_u16(vaddw_u8(vreinterpretq_u16_s16(t.low), vget_low_u8(y)));
+  const int16x8_t high = vreinterpretq_s16_u16(vaddw_high_u8(vreinterpretq_u16_s16(t.high), y));
+  return vcombine_u8(vqmovun_s16(low), vqmovun_s16(high));
 }
 
-void convertRow16(const unsigned char* yRow, const VectorTerms& t, unsigned char* out) {
+[[gnu::always_inline]] inline void convertRow16(const unsigned char* yRow, const VectorTerms& t,
+                                                unsigned char* out) {
   const uint8x16_t y = vld1q_u8(yRow);
-  const uint16x8_t yl = vmovl_u8(vget_low_u8(y));
-  const uint16x8_t yh = vmovl_u8(vget_high_u8(y));
-  const int32x4_t luma[4] = {vreinterpretq_s32_u32(vshll_n_u16(vget_low_u16(yl), 10)),
-                             vreinterpretq_s32_u32(vshll_n_u16(vget_high_u16(yl), 10)),
-                             vreinterpretq_s32_u32(vshll_n_u16(vget_low_u16(yh), 10)),
-                             vreinterpretq_s32_u32(vshll_n_u16(vget_high_u16(yh), 10))};
   uint8x16x4_t px;
-  px.val[0] = channel16(luma, t.r);
-  px.val[1] = channel16(luma, t.g);
-  px.val[2] = channel16(luma, t.b);
+  px.val[0] = channel16(y, t.r);
+  px.val[1] = channel16(y, t.g);
+  px.val[2] = channel16(y, t.b);
   px.val[3] = vdupq_n_u8(255);
   vst4q_u8(out, px);
 }
