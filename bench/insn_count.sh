@@ -57,6 +57,18 @@ build_counting_program() {
     "${libs[@]}" -o "$output"
 }
 
+# check_counting_program PROGRAM: runs "PROGRAM check" under qemu, which
+# compares this library's fast bodies with its generic bodies (and prints the
+# differences from the references), and stops the script when they differ,
+# so that a fast wrong path is never counted.
+check_counting_program() {
+  echo
+  qemu-aarch64 -L "$sysroot" -E LD_LIBRARY_PATH=$arm64_libs "$1" check || {
+    echo "$(basename "$1"): the check failed; nothing counted" >&2
+    exit 1
+  }
+}
+
 # guest_instructions PROGRAM ARGS...: the guest instructions of one run.
 guest_instructions() {
   local program=$1

@@ -132,18 +132,5 @@ inline int runOnce(Impl impl, const Case& c, Buffers& b) {
       });
 }
 
-// The largest difference of one byte between this library's front and
-// OpenCV's INTER_AREA on a case; -1 without OpenCV.
-inline int largestDifferenceFromOpenCv(const Case& c) {
-  if (!implAvailable(Impl::kOpenCv)) return -1;
-  Buffers ours(c);
-  Buffers theirs(c);
-  if (runOnce(Impl::kQel, c, ours) != 0 || runOnce(Impl::kOpenCv, c, theirs) != 0) return 256;
-  int largest = 0;
-  for (size_t i = 0; i < ours.dst.size(); ++i) {
-    largest = std::max(largest, std::abs(ours.dst[i] - theirs.dst[i]));
-  }
-  return largest;
-}
 
 }  // namespace area_bench

@@ -5,8 +5,8 @@
 // qel, qel_generic, opencv. "prepare" only allocates and fills the buffers:
 // its count, subtracted from another's, leaves that resize alone.
 //   bench_resize_area_insn check
-// prints, for every front case, the largest byte difference between this
-// library's front and OpenCV's INTER_AREA.
+// compares this library with its generic bodies (the same bytes) and prints
+// the largest byte difference from OpenCV's INTER_AREA, case by case.
 // Without arguments it lists the cases; with AREA_BENCH_GROUP set to "front"
 // or "engine" only the cases of that group.
 #include <cstdio>
@@ -26,20 +26,9 @@ bool listed(const area_bench::Case& c) {
   return std::strcmp(group, c.group == Group::kFront ? "front" : "engine") == 0;
 }
 
-int check() {
-  area_bench::useOneThread();
-  for (const area_bench::Case& c : area_bench::kCases) {
-    if (c.group != Group::kFront) continue;
-    std::printf("%-32s largest difference from OpenCV INTER_AREA: %d\n", c.name,
-                area_bench::largestDifferenceFromOpenCv(c));
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "check") == 0) return check();
   using namespace area_bench;
   constexpr Impl kImpls[] = {Impl::kQel, Impl::kQelGeneric, Impl::kOpenCv};
   return bench_insn::countingMain(argc, argv, kCases, kImpls, implName, implAvailable,

@@ -5,9 +5,10 @@
 #      and OpenCV's INTER_AREA;
 #   2. AArch64 guest instruction counts under qemu-user with the counting
 #      plugin, one resize per process, minus a run that only prepares the
-#      buffers: first the front cases against OpenCV (after the largest byte
-#      difference from OpenCV on each), then the engine cases per window size
-#      N, the windowed body against the generic body (qel/gen).
+#      buffers: first the front cases against OpenCV, then the engine cases
+#      per window size N, the windowed body against the generic body
+#      (qel/gen). Before counting, every case is checked (the windowed bodies
+#      write the generic bodies' bytes; the largest difference from OpenCV).
 # The AArch64 OpenCV comes from Debian multiarch (arm64); the script installs
 # it when it is missing (needs root and the network). Without it only this
 # library's kernels are counted.
@@ -32,12 +33,9 @@ instruction_counts() {
   prepare_counting || return 1
   local program=$root/aarch64/bench_resize_area_insn
   build_counting_program "$repo/bench/resize_area/bench_resize_area_insn.cpp" "$program"
+  check_counting_program "$program"
   local impls=(qel qel_generic)
-  if [[ $with_refs == 1 ]]; then
-    echo
-    qemu-aarch64 -L "$sysroot" -E LD_LIBRARY_PATH=$arm64_libs "$program" check
-    impls+=(opencv)
-  fi
+  [[ $with_refs == 1 ]] && impls+=(opencv)
   echo
   echo "AArch64 guest instructions per resize (millions), front cases"
   AREA_BENCH_GROUP=front instruction_table "$program" "${impls[@]}"

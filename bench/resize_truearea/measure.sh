@@ -33,6 +33,7 @@ instruction_counts() {
   prepare_counting || return 1
   local program=$root/aarch64/bench_resize_truearea_insn
   build_counting_program "$repo/bench/resize_truearea/bench_resize_truearea_insn.cpp" "$program"
+  check_counting_program "$program"
   local impls=(qel qel_generic)
   [[ $with_refs == 1 ]] && impls+=(opencv)
   echo
