@@ -22,13 +22,6 @@ set -euo pipefail
 source "$(dirname "$0")/../measure_env.sh"
 source "$(dirname "$0")/../insn_count.sh"
 
-host_timings() {
-  cmake --preset host -B "$root/host" >/dev/null
-  cmake --build "$root/host" -j3 --target bench_resize_area >/dev/null
-  "$root/host/bench/resize_area/bench_resize_area" --benchmark_color=false \
-    --benchmark_min_time="${BENCH_MIN_TIME:-0.5}"
-}
-
 instruction_counts() {
   prepare_counting || return 1
   local program=$root/aarch64/bench_resize_area_insn
@@ -44,5 +37,5 @@ instruction_counts() {
   AREA_BENCH_GROUP=engine instruction_table "$program" qel qel_generic
 }
 
-[[ ${SKIP_HOST:-0} == 1 ]] || host_timings
+[[ ${SKIP_HOST:-0} == 1 ]] || host_timings resize_area
 [[ ${SKIP_AARCH64:-0} == 1 ]] || instruction_counts

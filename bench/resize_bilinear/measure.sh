@@ -21,13 +21,6 @@ set -euo pipefail
 source "$(dirname "$0")/../measure_env.sh"
 source "$(dirname "$0")/../insn_count.sh"
 
-host_timings() {
-  cmake --preset host -B "$root/host" >/dev/null
-  cmake --build "$root/host" -j4 --target bench_resize_bilinear >/dev/null
-  "$root/host/bench/resize_bilinear/bench_resize_bilinear" --benchmark_color=false \
-    --benchmark_min_time="${BENCH_MIN_TIME:-0.5}"
-}
-
 instruction_counts() {
   prepare_counting || return 1
   local program=$root/aarch64/bench_resize_bilinear_insn
@@ -40,5 +33,5 @@ instruction_counts() {
   instruction_table "$program" "${impls[@]}"
 }
 
-[[ ${SKIP_HOST:-0} == 1 ]] || host_timings
+[[ ${SKIP_HOST:-0} == 1 ]] || host_timings resize_bilinear
 [[ ${SKIP_AARCH64:-0} == 1 ]] || instruction_counts
