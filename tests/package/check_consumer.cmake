@@ -5,6 +5,7 @@
 #
 #   cmake -DMODE=cmake|pkg-config -DBUILD_TREE=... -DWORK=... -DCONSUMER=...
 #         -DCXX=... [-DTOOLCHAIN=...] [-DEMULATOR=...] [-DEXTRA_FLAGS=...]
+#         [-DTARGET_FLAG=--target=...]   (for the compiler driven by hand)
 #         -P check_consumer.cmake
 cmake_minimum_required(VERSION 3.16)
 
@@ -52,8 +53,8 @@ else()
   string(STRIP "${run_output}" libdir)
   run(pkg-config --cflags --libs vrelface)
   separate_arguments(flags UNIX_COMMAND "${run_output}")
-  run(${CXX} -std=c++17 ${extra} ${CONSUMER}/consumer.cpp ${flags} -Wl,-rpath,${libdir}
-      -o ${program})
+  run(${CXX} ${TARGET_FLAG} -std=c++17 ${extra} ${CONSUMER}/consumer.cpp ${flags}
+      -Wl,-rpath,${libdir} -o ${program})
 endif()
 
 set(emulator "")
