@@ -2,6 +2,7 @@
 // deterministic pseudo-random pixels of their sources, and one-thread OpenCV.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,20 @@ inline void fillNoise(std::vector<uint8_t>& bytes, uint32_t seed) {
     p = static_cast<uint8_t>(state >> 24);
   }
 }
+
+// A packed source of `Channels` interleaved channels with noise from `Seed`
+// and a packed destination, both sized from a case's srcW, srcH, dstW, dstH.
+template <int Channels, uint32_t Seed>
+struct PackedBuffers {
+  template <typename Case>
+  explicit PackedBuffers(const Case& c)
+      : src(static_cast<size_t>(c.srcW) * c.srcH * Channels),
+        dst(static_cast<size_t>(c.dstW) * c.dstH * Channels) {
+    fillNoise(src, Seed);
+  }
+  std::vector<uint8_t> src;
+  std::vector<uint8_t> dst;
+};
 
 // Keeps the single-thread comparison fair: OpenCV would otherwise split the
 // work over its worker threads.

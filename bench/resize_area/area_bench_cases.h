@@ -100,14 +100,7 @@ using bench_common::useOneThread;
 
 // Packed source with deterministic pseudo-random pixels and a packed
 // destination.
-struct Buffers {
-  explicit Buffers(const Case& c)
-      : src(static_cast<size_t>(c.srcW) * c.srcH * 3), dst(static_cast<size_t>(c.dstW) * c.dstH * 3) {
-    bench_common::fillNoise(src, 0x2468ace1u);
-  }
-  std::vector<uint8_t> src;
-  std::vector<uint8_t> dst;
-};
+using Buffers = bench_common::PackedBuffers<3, 0x2468ace1u>;
 
 inline int qelResize(const Case& c, Buffers& b) {
   if (c.group == Group::kEngine) {
