@@ -72,6 +72,13 @@ int GFPGAN::init() {
 }
 
 void GFPGAN::releaseMemory() {
+  // Slot 1's tensors are bound to the two buffers: the slot is unloaded with
+  // them, its session released before the memory it runs on, so that no run
+  // can reach freed buffers.
+  if (mSlotLoaded[kLoadedSlot]) {
+    mZnetMIMO[kLoadedSlot].uninit();
+    mSlotLoaded[kLoadedSlot] = false;
+  }
   vrel::freeTraced(mNetInput, VREL_TRACE_SITE);
   vrel::freeTraced(mNetOutput, VREL_TRACE_SITE);
 }

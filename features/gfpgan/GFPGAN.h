@@ -15,8 +15,8 @@ class GFPGAN {
   static constexpr int kSlotCount = 2;
 
   GFPGAN() = default;
-  // Frees the buffers if uninit did not; the runners release themselves
-  // (slot 1 first).
+  // Releases what uninit did not (see releaseMemory); the runners then
+  // release themselves (slot 1 first).
   ~GFPGAN();
 
   GFPGAN(const GFPGAN&) = delete;
@@ -25,7 +25,9 @@ class GFPGAN {
   // Takes the buffers and loads slot 1: 0, SDK_INIT_ERROR when the model does
   // not load, SDK_MEMORY_ALLOCATE_ERR when a buffer cannot be taken.
   int init();
-  // Frees the buffers that are held; safe to repeat.
+  // Frees the buffers that are held and unloads slot 1, whose tensors are
+  // bound to them, so that a later process on it is refused until init loads
+  // it again; safe to repeat.
   void releaseMemory();
   // Unloads both runners and frees the buffers.
   void uninit();
@@ -56,6 +58,7 @@ class GFPGAN {
   ZnetMIMO mZnetMIMO[kSlotCount];
   uint8_t* mNetInput = nullptr;
   uint8_t* mNetOutput = nullptr;
-  // Which runners hold a model (set by a successful load, cleared by uninit).
+  // Which runners hold a model (set by a successful load, cleared by uninit
+  // and releaseMemory).
   bool mSlotLoaded[kSlotCount] = {false, false};
 };

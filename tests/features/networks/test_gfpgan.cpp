@@ -329,6 +329,37 @@ TEST_F(GfpganRunTest, ProcessRefusesEverySlotWithoutAModel) {
   EXPECT_EQ(dst, Bytes(kFaceBytes, kUntouched));
 }
 
+// releaseMemory takes the slot's model with the buffers it is bound to: the
+// session and tensors go, a run is then refused as on a slot without a model,
+// a second release finds nothing, and init loads the slot again.
+TEST_F(GfpganRunTest, ReleaseMemoryUnloadsTheSlotWithItsBuffers) {
+  load(kInvertingModel);
+  gfpgan->releaseMemory();
+  EXPECT_EQ(journalSince(loadedJournal), (Lines{"ReleaseSession S1 -> 0", "DeleteInterpreter I1",
+                                                "DeleteTensor T1", "DeleteTensor T2"}));
+  EXPECT_EQ(control.liveObjects(), 0);
+  EXPECT_EQ(tracedBuffers(), std::vector<uint64_t>{});
+  EXPECT_EQ(gfpgan->getInputBuffer(), nullptr);
+  EXPECT_EQ(gfpgan->getOutputBuffer(), nullptr);
+  EXPECT_TRUE(loggedAt(tesk::kLogLevelError).empty());
+
+  const Bytes src = vrel_test::noise(kFaceBytes, 17);
+  Bytes dst(kFaceBytes, kUntouched);
+  const size_t released = control.journal().size();
+  log.clear();
+  EXPECT_EQ(processFace(src, &dst), SDK_PROCESS_ERROR);
+  gfpgan->releaseMemory();
+  EXPECT_EQ(logged(), Lines{});
+  EXPECT_EQ(control.journal().size(), released);
+  EXPECT_EQ(dst, Bytes(kFaceBytes, kUntouched));
+
+  ASSERT_EQ(gfpgan->init(), SDK_SUCCESS);
+  EXPECT_EQ(tracedBuffers(), (std::vector<uint64_t>{kBufferBytes, kBufferBytes}));
+  ASSERT_EQ(processFace(src, &dst), SDK_SUCCESS);
+  EXPECT_EQ(dst, inverted(src));
+  EXPECT_EQ(runs(), 1u);
+}
+
 // A failed run: the error line, then process's own line with the state 2;
 // the run is not timed, the input buffer holds the image, dst is untouched.
 TEST_F(GfpganRunTest, RuntimeFailureLeavesTheDestinationUntouched) {
