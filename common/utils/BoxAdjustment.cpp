@@ -175,6 +175,8 @@ void uprightBoxes(const int64_t (&ux)[kKeyPoints], const int64_t (&uy)[kKeyPoint
   }
 }
 
+Box heldBox(const sFaceVRELFaceRect& box) { return Box{box.x, box.y, box.w, box.h}; }
+
 // An odd value c becomes (c / 2) * 2 + 2: an odd positive value grows by one,
 // an odd negative one by three (-1 to 2, -3 to 0); even values stay.
 int64_t evenUp(int64_t value) { return value % 2 != 0 ? (value / 2) * 2 + 2 : value; }
@@ -201,12 +203,13 @@ void adjust_box(sFaceVRELFaceRect* /*faceRect*/, sFaceVRELFaceRect* cropBox,
                 sFaceVRELFaceRect* pasteBox, int orientation, int* pointsX, int* pointsY,
                 int landmarkNum, float yaw, float roll, float pitch, int width, int height,
                 bool fivePoints) {
-  // Both boxes start empty, so a face that cannot be placed (an orientation
-  // other than the four, or no points) ends as the smallest box at the origin.
-  Box crop{0, 0, 0, 0};
-  Box paste{0, 0, 0, 0};
+  // An orientation other than the four places nothing: both boxes keep what
+  // they held and only the last pass is applied to them. At one of the four,
+  // a face without points ends as the smallest box at the origin.
   const bool known =
       orientation == 0 || orientation == 90 || orientation == 180 || orientation == 270;
+  Box crop = known || cropBox == nullptr ? Box{0, 0, 0, 0} : heldBox(*cropBox);
+  Box paste = known || pasteBox == nullptr ? Box{0, 0, 0, 0} : heldBox(*pasteBox);
   if (known && pointsX != nullptr && pointsY != nullptr) {
     const PointSource points{pointsX, pointsY, landmarkNum, fivePoints};
     int64_t ux[kKeyPoints];

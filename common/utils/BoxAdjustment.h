@@ -17,8 +17,9 @@
 // of interleaved lists; otherwise pointsX and pointsY are dense landmark
 // arrays of landmarkNum points. Orientation 0, 90, 180 or 270 is the
 // clockwise turn that makes the face upright; width and height are the
-// stored photograph's. Any other orientation gives the smallest box at the
-// origin.
+// stored photograph's. Any other orientation leaves both boxes as they were
+// but for the last pass (even values, inside the photograph); at one of the
+// four, missing points give both the smallest box at the origin.
 void adjust_box(sFaceVRELFaceRect* faceRect, sFaceVRELFaceRect* cropBox, sFaceVRELFaceRect* pasteBox,
                 int orientation, int* pointsX, int* pointsY, int landmarkNum, float yaw, float roll,
                 float pitch, int width, int height, bool fivePoints);

@@ -359,26 +359,39 @@ TEST(BoxAdjustment, DenseLandmarksAreReadAtTheIndexesOfTheirCount) {
 
 // ---- faces that cannot be placed --------------------------------------------------
 
-TEST(BoxAdjustment, OtherOrientationsOrNoPointsGiveTheSmallestBoxAtTheOrigin) {
+// An orientation other than the four leaves both boxes as they held them but
+// for the last pass (odd values made even, the box kept inside the
+// photograph); at one of the four, missing points give the smallest box at
+// the origin.
+TEST(BoxAdjustment, OtherOrientationsKeepTheBoxesAndMissingPointsGiveTheSmallestBox) {
   std::array<int32_t, 16> points = hostPoints(kWorkedFace);
+  constexpr sFaceVRELFaceRect kHeldCrop{100, 101, 50, 51};
+  constexpr sFaceVRELFaceRect kHeldPaste{-1, 7, 33, 990};
+  const Fields kHeldCropFinished{100, 102, 50, 52};
+  const Fields kHeldPasteFinished{2, 8, 34, 990};
+  const Fields kSmallest{0, 0, 2, 2};
   struct Case {
     int orientation;
     int* pointsX;
     int* pointsY;
+    Fields crop, paste;
   };
-  const Case cases[] = {{45, points.data(), points.data()},
-                        {-90, points.data(), points.data()},
-                        {360, points.data(), points.data()},
-                        {1, points.data(), points.data()},
-                        {0, nullptr, points.data()},
-                        {90, points.data(), nullptr}};
+  const Case cases[] = {{45, points.data(), points.data(), kHeldCropFinished, kHeldPasteFinished},
+                        {-90, points.data(), points.data(), kHeldCropFinished, kHeldPasteFinished},
+                        {360, points.data(), points.data(), kHeldCropFinished, kHeldPasteFinished},
+                        {1, points.data(), points.data(), kHeldCropFinished, kHeldPasteFinished},
+                        {45, nullptr, nullptr, kHeldCropFinished, kHeldPasteFinished},
+                        {0, nullptr, points.data(), kSmallest, kSmallest},
+                        {90, points.data(), nullptr, kSmallest, kSmallest}};
   for (const Case& c : cases) {
-    sFaceVRELFaceRect crop = kStale;
-    sFaceVRELFaceRect paste = kStale;
+    sFaceVRELFaceRect crop = kHeldCrop;
+    sFaceVRELFaceRect paste = kHeldPaste;
     adjust_box(nullptr, &crop, &paste, c.orientation, c.pointsX, c.pointsY, 296, 0.0f, 20.0f,
                0.0f, 1000, 1000, true);
-    EXPECT_EQ(fields(crop), (Fields{0, 0, 2, 2})) << "orientation " << c.orientation;
-    EXPECT_EQ(fields(paste), (Fields{0, 0, 2, 2})) << "orientation " << c.orientation;
+    const std::string what = "orientation " + std::to_string(c.orientation) +
+                             (c.pointsX == nullptr || c.pointsY == nullptr ? ", no points" : "");
+    EXPECT_EQ(fields(crop), c.crop) << what;
+    EXPECT_EQ(fields(paste), c.paste) << what;
   }
 }
 
