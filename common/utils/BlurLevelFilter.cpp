@@ -109,9 +109,8 @@ void filter_face_info_blur_level_gallery(sFaceInfo* subList, sFaceInfo* list, in
               static_cast<double>(alpha), face.blendmode);
     if (!(alphaOk && sizeOk)) continue;
 
-    sSingleFaceInfo* kept =
-        vrel::selection::appendEntry(list, face.landmarks, face.landmarksCopy, face.occlusionFlags,
-                                     face.landmarkNum, face.landmarkNum);
+    sSingleFaceInfo* kept = vrel::selection::appendEntry(
+        list, face.landmarks, face.landmarksCopy, face.occlusionFlags, face.landmarkNum);
     if (kept == nullptr) continue;  // a buffer could not be had
     kept->alpha = face.alpha;
     kept->blendmode = face.blendmode;

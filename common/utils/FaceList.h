@@ -26,7 +26,8 @@ struct sSingleFaceInfo {
   int32_t landmarkNum;         // dense landmark count
   int32_t* landmarks;          // traced copy of the eight points (16 values)
   int32_t* landmarksCopy;      // a second traced copy of the same points
-  uint8_t* occlusionFlags;     // traced copy of landmarkNum occlusion flags
+  uint8_t* occlusionFlags;     // traced copy of the first landmarkNum occlusion flags, at
+                               // most the host record's 296
   uint8_t isMotionBlur;        // motion grade (0)
   int32_t blurLevel;           // 0 to 800
   int32_t noiseLevel;          // 0 or 1

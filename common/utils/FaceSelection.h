@@ -74,11 +74,14 @@ void releaseList(sFaceInfo* list);
 
 // Takes the next entry of `list` with three fresh traced buffers: the two
 // point arrays (16 values each) copied from `points` and `pointsCopy`, and
-// flagBytes occlusion flags of which the first flagsToCopy come from `flags`
-// and the rest are zero. The caller fills the entry's other fields. Null,
-// with the list unchanged and nothing held, when the list is full, a source
-// is missing or a buffer cannot be had.
+// the occlusion flags of a face claiming landmarkNum of them copied from
+// `flags`: as many as claimed, but no more than the host record carries
+// (kHostOcclusionFlagCount); `flags` holds at least as many. The caller
+// fills the entry's other fields. Null, with the list unchanged and nothing
+// held, when the list is full, a source is missing or a buffer cannot be had
+// (as for a count of 0 or less, whose empty flag buffer the allocator
+// refuses).
 sSingleFaceInfo* appendEntry(sFaceInfo* list, const int32_t* points, const int32_t* pointsCopy,
-                             const uint8_t* flags, int flagBytes, int flagsToCopy);
+                             const uint8_t* flags, int landmarkNum);
 
 }  // namespace vrel::selection

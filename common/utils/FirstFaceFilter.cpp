@@ -94,6 +94,12 @@ bool sizeFits(int cameraMode, float areaRatio, float zoom, int w, int h) {
 
 int64_t boxArea(const sFaceVRELFaceRect& box) { return static_cast<int64_t>(box.w) * box.h; }
 
+// Occlusion flags an entry holds for a face that claims landmarkNum of them:
+// the claim, but never fewer than 0 nor more than the host record carries,
+// whatever a host outside its contract sends. The claimed count itself is
+// carried unchanged, as it also picks which flags stand for the key points.
+int heldFlagCount(int landmarkNum) { return std::clamp(landmarkNum, 0, kHostOcclusionFlagCount); }
+
 }  // namespace
 
 namespace vrel::selection {
@@ -115,17 +121,16 @@ void releaseList(sFaceInfo* list) {
 }
 
 sSingleFaceInfo* appendEntry(sFaceInfo* list, const int32_t* points, const int32_t* pointsCopy,
-                             const uint8_t* flags, int flagBytes, int flagsToCopy) {
+                             const uint8_t* flags, int landmarkNum) {
   if (list == nullptr || list->faceNum < 0 || list->faceNum >= kMaxFaceNum) return nullptr;
-  const int bufferBytes = std::max(flagBytes, 0);
-  const int copyBytes = std::clamp(flagsToCopy, 0, bufferBytes);
-  if (points == nullptr || pointsCopy == nullptr || (flags == nullptr && copyBytes > 0)) {
+  const int flagBytes = heldFlagCount(landmarkNum);
+  if (points == nullptr || pointsCopy == nullptr || (flags == nullptr && flagBytes > 0)) {
     return nullptr;
   }
   auto* landmarks = static_cast<int32_t*>(tesk::Native::malloc(kPointBytes, VREL_TRACE_SITE));
   auto* landmarksCopy = static_cast<int32_t*>(tesk::Native::malloc(kPointBytes, VREL_TRACE_SITE));
   auto* occlusionFlags = static_cast<uint8_t*>(
-      tesk::Native::malloc(static_cast<unsigned long>(bufferBytes), VREL_TRACE_SITE));
+      tesk::Native::malloc(static_cast<unsigned long>(flagBytes), VREL_TRACE_SITE));
   if (landmarks == nullptr || landmarksCopy == nullptr || occlusionFlags == nullptr) {
     // No entry with a missing buffer: later stages read all three.
     vrel::freeTraced(landmarks, VREL_TRACE_SITE);
@@ -135,8 +140,7 @@ sSingleFaceInfo* appendEntry(sFaceInfo* list, const int32_t* points, const int32
   }
   std::memcpy(landmarks, points, kPointBytes);
   std::memcpy(landmarksCopy, pointsCopy, kPointBytes);
-  if (copyBytes > 0) std::memcpy(occlusionFlags, flags, static_cast<size_t>(copyBytes));
-  std::memset(occlusionFlags + copyBytes, 0, static_cast<size_t>(bufferBytes - copyBytes));
+  if (flagBytes > 0) std::memcpy(occlusionFlags, flags, static_cast<size_t>(flagBytes));
 
   sSingleFaceInfo& entry = list->faces[list->faceNum];
   ++list->faceNum;
@@ -253,12 +257,8 @@ void filter_face_info_gallery(Image* photograph, sFaceVRELGalleryInParam* inPara
               static_cast<double>(keyPointOcclusion), occlusionOk ? 1 : 0);
 
     if (!(sizeOk && srOk && angleOk && occlusionOk)) continue;
-    // The record holds kHostOcclusionFlagCount flags whatever count it
-    // claims: a larger count gets zeros beyond them.
-    const int flagBytes = std::max(face.landmarkNum, 0);
-    sSingleFaceInfo* entry =
-        vrel::selection::appendEntry(list, face.landmarks, face.landmarks, face.occlusionFlags,
-                                     flagBytes, std::min(flagBytes, kHostOcclusionFlagCount));
+    sSingleFaceInfo* entry = vrel::selection::appendEntry(list, face.landmarks, face.landmarks,
+                                                          face.occlusionFlags, face.landmarkNum);
     if (entry == nullptr) continue;  // list full, or a buffer could not be had
     entry->id = i;
     entry->rect = face.rect;

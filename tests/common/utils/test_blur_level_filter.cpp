@@ -6,6 +6,8 @@
 // program (see test_first_filter.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -283,6 +285,33 @@ TEST_F(BlurLevelFilterTest, AFaceWhoseBufferCannotBeHadIsLeftOut) {
   EXPECT_EQ(log.count(formatText(tesk::kMallocSizeFormat, 0ul)), 1u);
   // The two point buffers taken for it were given back: TearDown finds the
   // traced bytes as they were once the kept entries are freed.
+}
+
+// A kept face copies as many flags as its count claims, but never more than
+// the host record carries, which is all its sub entry holds; the count
+// itself is carried as claimed.
+TEST_F(BlurLevelFilterTest, AKeptFaceCopiesNoMoreFlagsThanTheRecordCarries) {
+  struct FlagCase {
+    int landmarkNum;
+    unsigned long heldBytes;
+  } const cases[] = {{285, 285}, {296, 296}, {297, 296}, {400, 296}, {INT_MAX, 296}};
+  for (const FlagCase& c : cases) addSubFace(100, 100, 0).landmarkNum = c.landmarkNum;
+  flags.shrink_to_fit();  // a read past the sub entries' 296 flags leaves the allocation
+  const int64_t peakBefore = AlgorithmMemory::getInternalMemMaxSize();
+  filter(kDim);
+
+  ASSERT_EQ(list->faceNum, 5);
+  int64_t held = 0;
+  for (int i = 0; i < 5; ++i) {
+    const sSingleFaceInfo& kept = list->faces[i];
+    SCOPED_TRACE(cases[i].landmarkNum);
+    EXPECT_EQ(kept.landmarkNum, cases[i].landmarkNum);
+    EXPECT_EQ(AlgorithmMemory::mapFind(kept.occlusionFlags), cases[i].heldBytes);
+    EXPECT_EQ(std::memcmp(kept.occlusionFlags, flags.data(), cases[i].heldBytes), 0);
+    held += static_cast<int64_t>(64 + 64 + cases[i].heldBytes);
+  }
+  EXPECT_EQ(AlgorithmMemory::getInternalMemSize() - memoryBefore, held);
+  EXPECT_LE(AlgorithmMemory::getInternalMemMaxSize(), std::max(peakBefore, memoryBefore + held));
 }
 
 TEST_F(BlurLevelFilterTest, InfoLineOfAFace) {

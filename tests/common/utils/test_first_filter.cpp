@@ -6,6 +6,7 @@
 // holds can be looked up with its size and the final leak check covers all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -477,32 +478,41 @@ TEST_F(FirstFilterTest, LandmarkCountsOutsideTheRecordNeverReadPastItsFlags) {
   negative.landmarkNum = -5;
   sFaceVRELGalleryInFace large = frontalFace(4);
   large.landmarkNum = 400;
-  for (int k = 0; k < kHostOcclusionFlagCount; ++k) {
-    large.occlusionFlags[k] = k >= 40 && k % 5 == 0 ? 1 : 0;
+  sFaceVRELGalleryInFace huge = frontalFace(5);
+  huge.landmarkNum = INT_MAX;
+  for (sFaceVRELGalleryInFace* face : {&large, &huge}) {
+    for (int k = 0; k < kHostOcclusionFlagCount; ++k) {
+      face->occlusionFlags[k] = k >= 40 && k % 5 == 0 ? 1 : 0;
+    }
   }
-  // The large count is the last record: a read past its flags would leave the
+  // The huge count is the last record: a read past its flags would leave the
   // host's face array.
-  HostPhotograph host({frontalFace(0), none, negative, frontalFace(3), large});
+  HostPhotograph host({frontalFace(0), none, negative, frontalFace(3), large, huge});
+  const int64_t peakBefore = AlgorithmMemory::getInternalMemMaxSize();
   filter(host);
 
   // A face whose flag buffer cannot be had (a count of 0 or less) is left
   // out, with nothing held for it; the allocator reports the refusal.
-  ASSERT_EQ(list->faceNum, 3);
+  ASSERT_EQ(list->faceNum, 4);
   EXPECT_EQ(list->faces[0].id, 0);
   EXPECT_EQ(list->faces[1].id, 3);
   EXPECT_EQ(list->faces[2].id, 4);
+  EXPECT_EQ(list->faces[3].id, 5);
   EXPECT_EQ(log.count(formatText(tesk::kMallocSizeFormat, 0ul)), 2u);
-  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(faceLine(k).occlusionOk, 1);
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(faceLine(k).occlusionOk, 1);
 
-  // A count above the record's flags: its buffer has that many bytes, the
-  // record's 296 flags and zeros after them.
-  const sSingleFaceInfo& entry = list->faces[2];
-  EXPECT_EQ(entry.landmarkNum, 400);
-  EXPECT_EQ(AlgorithmMemory::mapFind(entry.occlusionFlags), 400u);
-  EXPECT_EQ(std::memcmp(entry.occlusionFlags, large.occlusionFlags, kHostOcclusionFlagCount), 0);
-  const std::vector<uint8_t> zeros(400 - kHostOcclusionFlagCount, 0);
-  EXPECT_EQ(std::memcmp(entry.occlusionFlags + kHostOcclusionFlagCount, zeros.data(), zeros.size()),
-            0);
+  // A count above the record's flags is carried as claimed, but its buffer
+  // holds the record's 296 flags and no more; at no moment was more taken
+  // than the four entries hold at the end.
+  for (const sSingleFaceInfo* entry : {&list->faces[2], &list->faces[3]}) {
+    EXPECT_EQ(entry->landmarkNum, entry->id == 4 ? 400 : INT_MAX);
+    EXPECT_EQ(AlgorithmMemory::mapFind(entry->occlusionFlags),
+              static_cast<unsigned long>(kHostOcclusionFlagCount));
+    EXPECT_EQ(std::memcmp(entry->occlusionFlags, large.occlusionFlags, kHostOcclusionFlagCount), 0);
+  }
+  const int64_t held = 4 * (64 + 64 + kHostOcclusionFlagCount);
+  EXPECT_EQ(AlgorithmMemory::getInternalMemSize() - memoryBefore, held);
+  EXPECT_LE(AlgorithmMemory::getInternalMemMaxSize(), std::max(peakBefore, memoryBefore + held));
 }
 
 TEST_F(FirstFilterTest, NoFacesOrNoRecordsGiveAnEmptyList) {
