@@ -438,6 +438,7 @@ TEST_F(GalleryTest, HalfSizeCopyHoldsEveryRowItReceives) {
   const ScanlineCase cases[] = {
       {"scanline 2", 2, true, {"100", "100", "400", "100", "40000"}},
       {"scanline 0", 0, true, {"100", "100", "400", "100", "40000"}},
+      {"no plane sizes", 0, false, {"100", "100", "400", "100", "40000"}},
       {"spare rows", 240, true, {"100", "100", "400", "120", "48000"}},
   };
   for (const ScanlineCase& c : cases) {
