@@ -1,5 +1,6 @@
 #include "features/HalfSizePhotograph.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -64,7 +65,10 @@ int prepareHalfSizePhotograph(const Image* photograph, sFaceVRELGalleryInParam* 
   std::memset(copy, 0, sizeof(*copy));  // planes the layout does not use read as empty
   const ImagePlane& p0 = photograph->plane[0];
   const int w = halveSize(photograph->width), h = halveSize(photograph->height);
-  const int stride = halveSize(p0.stride), scanline = halveSize(p0.scanline);
+  // The copy takes at least the rows the resize writes into it, whatever
+  // the photograph's scanline says (a host may leave it short or at 0).
+  const int stride = halveSize(p0.stride);
+  const int scanline = std::max(halveSize(p0.scanline), h);
   const int status = prepareImageData(copy, photograph->format, w, h, stride, scanline);
   if (status != SDK_SUCCESS) {
     tesk::Native::free(copy, VREL_TRACE_SITE);

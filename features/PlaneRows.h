@@ -8,11 +8,13 @@
 
 namespace vrel {
 
-// `rows` rows of `rowBytes` bytes: present data, a stride of at least a row,
-// and the rows inside the plane's size.
+// `rows` rows (at least one) of `rowBytes` bytes: present data, a stride of
+// at least a row, and the rows inside the plane's size where the host gives
+// one. A plane size of 0 is not given: the image's own width, height and
+// stride are then all there is to go by, as for every other step.
 inline bool holdsRows(const ImagePlane& plane, uint64_t rowBytes, uint64_t rows) {
   return plane.data != nullptr && plane.stride >= rowBytes &&
-         (rows - 1) * plane.stride + rowBytes <= plane.planeSize;
+         (plane.planeSize == 0 || (rows - 1) * plane.stride + rowBytes <= plane.planeSize);
 }
 
 // The four-channel image's own rows in plane 0 (a stride of 0: packed rows),

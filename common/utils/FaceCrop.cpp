@@ -23,15 +23,18 @@ constexpr int kMaxRowPixels = INT_MAX / kRgbaBytes;
 
 bool sideFits(int side) { return side >= 1 && side <= kMaxRowPixels; }
 
-// The plane's rows fit their int stride, and the box lies inside the plane.
-bool boxInsidePlane(const sFaceVRELFaceRect& box, const ImagePlane& plane) {
+// The photograph's rows fit plane 0's int stride, and the box lies inside the
+// photograph. Its size is the record's width and height: hosts may leave the
+// plane's own fields at 0.
+bool boxInsidePhotograph(const sFaceVRELFaceRect& box, const Image& photograph) {
+  const ImagePlane& plane = photograph.plane[0];
   if (plane.stride > static_cast<uint32_t>(INT_MAX) ||
-      static_cast<uint64_t>(plane.width) * kRgbaBytes > plane.stride) {
+      static_cast<uint64_t>(photograph.width) * kRgbaBytes > plane.stride) {
     return false;
   }
   if (box.w < 1 || box.h < 1 || box.x < 0 || box.y < 0) return false;
-  return static_cast<int64_t>(box.x) + box.w <= static_cast<int64_t>(plane.width) &&
-         static_cast<int64_t>(box.y) + box.h <= static_cast<int64_t>(plane.height);
+  return static_cast<int64_t>(box.x) + box.w <= static_cast<int64_t>(photograph.width) &&
+         static_cast<int64_t>(box.y) + box.h <= static_cast<int64_t>(photograph.height);
 }
 
 // Turns the packed w x h image `resized` upright into `turned`, and gives the
@@ -99,7 +102,9 @@ int getFaceRoi_RGBA(Image* photograph, unsigned char* dst, unsigned char* /*unus
     return SDK_INVALID_ARGUMENT_ERR;
   }
   const ImagePlane& plane = photograph->plane[0];
-  if (plane.data == nullptr || !boxInsidePlane(box, plane)) return SDK_INVALID_ARGUMENT_ERR;
+  if (plane.data == nullptr || !boxInsidePhotograph(box, *photograph)) {
+    return SDK_INVALID_ARGUMENT_ERR;
+  }
 
   // Each scratch buffer holds the box's RGBA bytes or the destination's,
   // whichever is more.

@@ -17,9 +17,10 @@
 //
 // 0 on success. 769, with nothing written, when the photograph, its plane
 // data or dst is missing, bytesPerPixel is not 4, the plane's stride is
-// shorter than its row, the box does not lie inside the plane (w, h >= 1,
-// x, y >= 0, x + w <= width, y + h <= height) or a destination side is below
-// 1 or its row of four-byte pixels does not fit an int. 1039, with nothing
+// shorter than the photograph's row, the box does not lie inside the
+// photograph (w, h >= 1, x, y >= 0, x + w <= width, y + h <= height, with the
+// record's width and height) or a destination side is below 1 or its row of
+// four-byte pixels does not fit an int. 1039, with nothing
 // written, when the two traced scratch buffers cannot be obtained. No failure
 // is logged; the one INFO line describes the request.
 int getFaceRoi_RGBA(Image* photograph, unsigned char* dst, unsigned char* unused,

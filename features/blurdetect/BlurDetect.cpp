@@ -94,12 +94,13 @@ float fusionAlpha(float exposureTime, int blurLevel, int faceWidth) {
 
 bool isPositiveEven(int size) { return size > 0 && size % 2 == 0; }
 
-// The part of `box` inside the plane; false when nothing is left.
-bool clipToPlane(const sRect& box, const ImagePlane& plane, sRect* inside) {
+// The part of `box` inside the photograph (its record's width and height:
+// hosts may leave the plane's own fields at 0); false when nothing is left.
+bool clipToPhotograph(const sRect& box, const Image& image, sRect* inside) {
   const int64_t x0 = std::max<int64_t>(box.x, 0);
   const int64_t y0 = std::max<int64_t>(box.y, 0);
-  const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(box.x) + box.w, plane.width);
-  const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(box.y) + box.h, plane.height);
+  const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(box.x) + box.w, image.width);
+  const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(box.y) + box.h, image.height);
   if (x1 <= x0 || y1 <= y0) return false;
   *inside = {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
              static_cast<int32_t>(y1 - y0)};
@@ -252,7 +253,7 @@ int getFacePatch(Image* image, uint8_t* dst, int w, int h, sRect box, int orient
     return SDK_INVALID_ARGUMENT_ERR;
   }
   sRect inside{};
-  if (!clipToPlane(box, plane, &inside)) return SDK_INVALID_ARGUMENT_ERR;
+  if (!clipToPhotograph(box, *image, &inside)) return SDK_INVALID_ARGUMENT_ERR;
 
   const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
   uint8_t* rgba = static_cast<uint8_t*>(tesk::Native::malloc(pixels * 4, VREL_TRACE_SITE));

@@ -59,15 +59,15 @@ bool slotExists(int threadId) { return threadId >= 0 && threadId < kProcParamCou
 
 bool isAligned(float roll) { return roll >= kAlignRoll || roll <= -kAlignRoll; }
 
-// The face's share of the photograph's first plane: the face box's area as a
-// wrapping 32-bit signed product over the plane's as an unsigned one, in
-// single precision; in camera mode 1 the zoom's square divides it (a zoom of
-// 0 counts as 1).
-float faceAreaRatio(const sFaceVRELFaceRect& rect, const ImagePlane& plane,
+// The face's share of the photograph: the face box's area as a wrapping
+// 32-bit signed product over the photograph's (its record's width and height,
+// which hosts always fill) as an unsigned one, in single precision; in camera
+// mode 1 the zoom's square divides it (a zoom of 0 counts as 1).
+float faceAreaRatio(const sFaceVRELFaceRect& rect, const Image& photograph,
                     const sFaceVRELGalleryInParam& in) {
   const auto faceArea =
       static_cast<int32_t>(static_cast<uint32_t>(rect.w) * static_cast<uint32_t>(rect.h));
-  const uint32_t photographArea = plane.width * plane.height;
+  const uint32_t photographArea = photograph.width * photograph.height;
   float ratio = static_cast<float>(faceArea) / static_cast<float>(photographArea);
   if (in.cameraMode == 1) {
     const float zoom = in.zoomValue == 0.0f ? 1.0f : in.zoomValue;
@@ -155,7 +155,7 @@ int VRELFaceGallery::vrelModelPre(Image* photograph, int faceIdx, int hostIdx,
   }
   proc.isWarp = isAligned(host.roll) ? 1 : 0;
   proc.cropSize = std::min(cropBox->w, cropBox->h);
-  const float areaRatio = faceAreaRatio(face.rect, photograph->plane[0], in);
+  const float areaRatio = faceAreaRatio(face.rect, *photograph, in);
   proc.canvasSize = kCanvasSize;
   proc.mModelIndex = kModelSlot;
   proc.mModelSize = kModelSize;

@@ -103,18 +103,20 @@ void storeState(int status) { gl_pasteState.store(status, std::memory_order_rela
 
 // The W x H region at (X, Y) of plane 0 into `dst` (packed rows of W x
 // channel bytes): 0, or 769 when the region does not lie wholly inside the
-// plane and nothing is copied.
+// photograph and nothing is copied. The photograph's size is its record's
+// width and height, as for the feathered paste: hosts may leave the plane's
+// own fields at 0.
 int copyPhotographRegion(const Image& image, const FaceGeometry& g, uint8_t* dst) {
   const ImagePlane& p0 = image.plane[0];
-  const int64_t rowLength = static_cast<int64_t>(p0.width) * g.channel;
-  const int64_t planeHeight = p0.height;
+  const int64_t rowLength = static_cast<int64_t>(image.width) * g.channel;
+  const int64_t photographHeight = image.height;
   const int64_t regionBytes = static_cast<int64_t>(g.w) * g.channel;
   const int64_t left = static_cast<int64_t>(g.x) * g.channel;
-  const bool inside = p0.data != nullptr && rowLength >= 1 && planeHeight >= 1 &&
+  const bool inside = p0.data != nullptr && rowLength >= 1 && photographHeight >= 1 &&
                       regionBytes >= 1 && g.h >= 1 && regionBytes <= rowLength &&
-                      g.h <= planeHeight && left >= 0 && left < rowLength && g.y >= 0 &&
-                      g.y < planeHeight && left + regionBytes <= rowLength &&
-                      g.y + static_cast<int64_t>(g.h) <= planeHeight && rowLength <= INT_MAX;
+                      g.h <= photographHeight && left >= 0 && left < rowLength && g.y >= 0 &&
+                      g.y < photographHeight && left + regionBytes <= rowLength &&
+                      g.y + static_cast<int64_t>(g.h) <= photographHeight && rowLength <= INT_MAX;
   if (!inside) return SDK_INVALID_ARGUMENT_ERR;
   // Rows shorter than the plane's row would read past the plane.
   const PlaneRows rows = rowsOf(image, rowLength);

@@ -43,6 +43,12 @@ struct PatternedPhoto {
               SDK_SUCCESS);
   }
   const uint8_t* at(const sFaceVRELFaceRect& box) const { return pixels.pixel(box.x, box.y); }
+  // Plane 0 giving no width, height, scanline or size of its own, as hosts
+  // may leave it: the record's width and height are the photograph's size.
+  void dropPlaneSizes() {
+    ImagePlane& plane = image.plane[0];
+    plane.width = plane.height = plane.scanline = plane.planeSize = 0;
+  }
 
   TestImage pixels;
   Image image{};
@@ -157,6 +163,11 @@ TEST_P(FaceCropSameSize, HoldsThePhotographsPixelsUpright) {
   EXPECT_EQ(photo.pixels.pixels(), photoBefore);
   EXPECT_TRUE(photo.pixels.outsideUntouched());
   EXPECT_EQ(levelsAndMessages(log), onlyRequest(c.box, c.dstW, c.dstH, kRgba, c.orientation));
+
+  std::vector<uint8_t> again = guardedDestination(bytes);
+  photo.dropPlaneSizes();
+  ASSERT_EQ(crop(photo, again, c.box, c.dstW, c.dstH, c.orientation), SDK_SUCCESS);
+  EXPECT_EQ(again, dst);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaceCropSameSize, ::testing::ValuesIn(kSameSize),
@@ -211,6 +222,7 @@ struct Refusal {
   bool nullPlaneData = false;
   bool nullDestination = false;
   int strideCut = 0;  // bytes taken off the plane's stride
+  bool planeSizes = true;  // false: the plane gives no width, height or size
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -231,6 +243,12 @@ std::vector<Refusal> refusals() {
       refusal("OnePixelPastTheBottomEdge", {4, kPhotoH - 8, 8, 9}),
       refusal("EdgeBeyondInt", {INT_MAX - 2, 4, 8, 8}),
   };
+  // Without the plane's own sizes the record's still bound the box.
+  for (Refusal past : {refusal("PastTheRightEdgeWithoutPlaneSizes", {kPhotoW - 8, 4, 9, 8}),
+                       refusal("PastTheBottomEdgeWithoutPlaneSizes", {4, kPhotoH - 8, 8, 9})}) {
+    past.planeSizes = false;
+    cases.push_back(past);
+  }
   Refusal c = refusal("NullPhotograph", kSquare);
   c.nullPhotograph = true;
   cases.push_back(c);
@@ -270,6 +288,7 @@ TEST_P(FaceCropRefusal, WritesNothingAndLogsOnlyTheRequest) {
   vrel_test::MaskedLogCapture log{0x0f};
   PatternedPhoto photo;
   if (c.nullPlaneData) photo.image.plane[0].data = nullptr;
+  if (!c.planeSizes) photo.dropPlaneSizes();
   photo.image.plane[0].stride -= c.strideCut;
   std::vector<uint8_t> dst = guardedDestination(16 * 16 * kRgb);
   const std::vector<uint8_t> dstBefore = dst;

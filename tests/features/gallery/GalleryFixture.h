@@ -60,6 +60,13 @@ class Photograph {
   Image* image() { return &mImage; }
   std::vector<uint8_t>& bytes() { return mBytes; }
 
+  // Plane 0 as a host that fills only the record's width and height and the
+  // plane's stride and data leaves it: no width, height, scanline or size.
+  void dropPlaneSizes() {
+    ImagePlane& plane = mImage.plane[0];
+    plane.width = plane.height = plane.scanline = plane.planeSize = 0;
+  }
+
   // Every pixel (four bytes) set to `rgba`; padding keeps its bytes.
   void fillPixels(const uint8_t (&rgba)[4]) {
     for (uint32_t y = 0; y < mImage.height; ++y) {

@@ -423,6 +423,38 @@ TEST_F(GalleryTest, CameraModesZeroAndTwoLeaveTheFaceRecordsAlone) {
   }
 }
 
+// The half-size copy is laid out with the halved stride and scanline, but it
+// holds at least the rows the resize writes into it: a plane that claims
+// fewer rows allocated than the photograph has (scanline 2 of 200), or none
+// at all, still gets a copy of 100 rows of 400 bytes.
+TEST_F(GalleryTest, HalfSizeCopyHoldsEveryRowItReceives) {
+  ASSERT_NO_FATAL_FAILURE(initHandle());
+  struct ScanlineCase {
+    const char* name;
+    uint32_t scanline;
+    bool planeSizes;  // false: plane width, height, scanline and size all 0
+    std::vector<std::string> copy;  // width, height, stride, scanline, size
+  };
+  const ScanlineCase cases[] = {
+      {"scanline 2", 2, true, {"100", "100", "400", "100", "40000"}},
+      {"scanline 0", 0, true, {"100", "100", "400", "100", "40000"}},
+      {"no plane sizes", 0, false, {"100", "100", "400", "100", "40000"}},
+      {"spare rows", 240, true, {"100", "100", "400", "120", "48000"}},
+  };
+  for (const ScanlineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Photograph photograph(200, 200, 800, 240);
+    if (!c.planeSizes) photograph.dropPlaneSizes();
+    photograph.image()->plane[0].scanline = c.scanline;
+    HostRequest request;
+    request.in.cameraMode = 1;
+    log.clear();
+    EXPECT_EQ(process(request, photograph), SDK_SUCCESS);
+    EXPECT_EQ(processedSizes(log), c.copy);
+    finishPhotograph(request);
+  }
+}
+
 // Too small to halve, or a plane a row short of the photograph's height
 // (the copy would read past the host's buffer).
 TEST_F(GalleryTest, PhotographWithoutAHalfSizeCopyIsRefused) {

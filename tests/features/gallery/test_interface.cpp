@@ -345,6 +345,17 @@ TEST_F(GalleryTest, PasteWithoutHandleResizesTheInputIntoTheOutputThenFails) {
   EXPECT_EQ(vrelPasteImageGallery(nullptr, input.image(), smaller.image(), &record),
             SDK_PROCESS_ERROR);
   EXPECT_EQ(smaller.bytes(), expected);
+
+  // Planes that give no width, height, scanline or size are resized by the
+  // images' own sizes and strides just the same.
+  input.dropPlaneSizes();
+  Photograph bare(20, 15, 96, 0, 3);
+  bare.dropPlaneSizes();
+  log.clear();
+  EXPECT_EQ(vrelPasteImageGallery(nullptr, input.image(), bare.image(), &record),
+            SDK_PROCESS_ERROR);
+  EXPECT_EQ(bare.bytes(), expected);
+  EXPECT_EQ(log.messages(tesk::kLogLevelError), Messages{vrel::kPasteNullHandle});
 }
 
 // Camera mode 1 copies the input's rows, each image at its own stride, into an
@@ -352,9 +363,11 @@ TEST_F(GalleryTest, PasteWithoutHandleResizesTheInputIntoTheOutputThenFails) {
 struct ModeOneOutput {
   const char* name;
   int width, height, stride, rows;  // rows 0: the height
-  int planeSize;                    // 0: as laid out
+  int planeSize;                    // 0: as laid out; kNoPlaneSize: not given
   bool holds;                       // the output can take the input's rows
 };
+
+constexpr int kNoPlaneSize = -1;
 
 TEST_F(GalleryTest, PasteInCameraModeOneCopiesTheInputRowsAtEachImagesStride) {
   const ModeOneOutput outputs[] = {
@@ -363,6 +376,7 @@ TEST_F(GalleryTest, PasteInCameraModeOneCopiesTheInputRowsAtEachImagesStride) {
       {"wider stride", 40, 30, 192, 0, 0, true},
       {"larger photograph", 48, 33, 200, 0, 0, true},
       {"plane ending with the input's last row", 40, 30, 176, 0, 29 * 176 + 160, true},
+      {"plane giving no size", 40, 30, 176, 0, kNoPlaneSize, true},
       {"one row less", 40, 29, 176, 0, 0, false},
       {"one pixel narrower", 39, 30, 176, 0, 0, false},
       {"stride below the input's row", 40, 30, 156, 32, 0, false},
@@ -375,7 +389,11 @@ TEST_F(GalleryTest, PasteInCameraModeOneCopiesTheInputRowsAtEachImagesStride) {
     SCOPED_TRACE(o.name);
     Photograph output(o.width, o.height, o.stride, o.rows, 2);
     ImagePlane& plane = output.image()->plane[0];
-    if (o.planeSize != 0) plane.planeSize = o.planeSize;
+    if (o.planeSize == kNoPlaneSize) {
+      output.dropPlaneSizes();
+    } else if (o.planeSize != 0) {
+      plane.planeSize = o.planeSize;
+    }
     // The input's pixels in the output's top-left corner; the output's
     // padding and further pixels keep their bytes. A refused output is
     // untouched, and the handle is not looked at.

@@ -300,6 +300,7 @@ struct SmallFaceCase {
   float alpha;           // when blended
   bool large;            // the area ratio is a tenth or more
   const char* areaText;  // the logged area ratio; null: not checked
+  bool planeSizes = true;  // false: plane 0 gives no width, height or size
 };
 
 void PrintTo(const SmallFaceCase& c, std::ostream* os) { *os << c.name; }
@@ -318,6 +319,9 @@ std::vector<SmallFaceCase> smallFaceCases() {
       // 9999 and 10000 of 100000 pixels.
       {"RatioJustBelowATenth", kCrowd, 101, 99, 400, 250, 0, 1.0f, true, 0.2f, false, "0.09999"},
       {"RatioATenth", kCrowd, 100, 100, 400, 250, 0, 1.0f, false, 0.0f, true, "0.10000"},
+      // The photograph's size is its record's, whatever its plane gives.
+      {"RatioWithoutPlaneSizes", kCrowd, 101, 99, 400, 250, 0, 1.0f, true, 0.2f, false, "0.09999",
+       false},
       // 20000 of 100000 pixels, a quarter of it in camera mode 1 at zoom 2.
       {"CameraModeOneZoomTwo", kCrowd, 200, 100, 400, 250, 1, 2.0f, true, linearAlpha(100), false,
        "0.05000"},
@@ -333,6 +337,7 @@ class ModelPreSmallFace : public ModelPreTest,
 TEST_P(ModelPreSmallFace, BlendsSmallFacesOfCrowdedPhotographs) {
   const SmallFaceCase& c = GetParam();
   Photograph photo(c.photoW, c.photoH, 4 * c.photoW);
+  if (!c.planeSizes) photo.dropPlaneSizes();
   HostRequest request(c.results);
   request.in.cameraMode = c.cameraMode;
   request.in.zoomValue = c.zoom;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ALGONativeGalloc.h"
@@ -614,11 +615,20 @@ TEST_F(PasteTest, CancelFlagBeforeThePasteLeavesPhotographAndMarksAlone) {
 
 // ---- the paste entry --------------------------------------------------------------
 
+// Images whose planes give no width, height, scanline or size (hosts may
+// fill only the record's sizes and the plane's stride) are filled and pasted
+// by the records' sizes, masked blend included, just the same.
 TEST_F(PasteTest, EntryFillsTheOutputPastesEveryFaceAndPastesAgainTheSame) {
   constexpr int kW = 48, kH = 40, kInStride = 200, kOutStride = 224;
-  for (int cameraMode : {0, 1}) {
-    SCOPED_TRACE(cameraMode);
+  for (const auto& [cameraMode, planeSizes] :
+       {std::pair{0, true}, std::pair{1, true}, std::pair{0, false}, std::pair{1, false}}) {
+    SCOPED_TRACE(testing::Message() << "camera mode " << cameraMode
+                                    << (planeSizes ? "" : ", no plane sizes"));
+    const auto describe = [planeSizes](Photograph& photo) {
+      if (!planeSizes) photo.dropPlaneSizes();
+    };
     Photograph input(kW, kH, kInStride, 0, 51);
+    describe(input);
     sFaceVRELGalleryOutParam* record = newRecord(2, 1.0f, cameraMode);
     const Bytes plain = noisePatch(12, 12, 52);
     const Bytes masked = noisePatch(16, 16, 53);
@@ -629,6 +639,7 @@ TEST_F(PasteTest, EntryFillsTheOutputPastesEveryFaceAndPastesAgainTheSame) {
     // The input's rows in the output (same size: both fills copy them), the
     // output's padding kept, then the two faces.
     Photograph output(kW, kH, kOutStride, 0, 54);
+    describe(output);
     Bytes expected = output.bytes();
     for (int y = 0; y < kH; ++y) {
       std::memcpy(&expected[y * kOutStride], &input.bytes()[y * kInStride], kW * kRgba);
@@ -652,11 +663,13 @@ TEST_F(PasteTest, EntryFillsTheOutputPastesEveryFaceAndPastesAgainTheSame) {
     record->allFacePasted = 0;
     record->faces[0].pasted = record->faces[1].pasted = 0;
     Photograph again(kW, kH, kOutStride, 0, 54);
+    describe(again);
     EXPECT_EQ(vrelPasteImageGallery(handle, input.image(), again.image(), record), SDK_SUCCESS);
     EXPECT_EQ(again.bytes(), expected);
 
     // Without clearing the marks the entry only fills the output.
     Photograph third(kW, kH, kOutStride, 0, 54);
+    describe(third);
     EXPECT_EQ(vrelPasteImageGallery(handle, input.image(), third.image(), record), SDK_SUCCESS);
     EXPECT_EQ(third.bytes(), filled);
   }

@@ -449,6 +449,72 @@ TEST_F(RestoreTest, CameraModeOneRestoresAtHalfSizeAndPastesAtScaleTwo) {
   finishPhotograph(request);
 }
 
+// A host may fill only the record's width and height and plane 0's stride
+// and data. Such a photograph is graded, cropped, masked, restored and pasted
+// exactly like the same photograph with the plane's width, height, scanline
+// and size filled, in either camera mode. The two faces overlap, so both get
+// a mask (the R channel of the segmentation crop), and the one-colour patches
+// are blended through them with the output's pixels.
+TEST_F(RestoreTest, PhotographWithoutPlaneSizesIsRestoredLikeOneWithThem) {
+  vrel_test::writeModel(models, vrel_test::kSegmentModel.fileName,
+                        vrel_test::segmentChannelBody(0));
+  ASSERT_NO_FATAL_FAILURE(start(vrel_test::restoreFillBody(kFill.r, kFill.g, kFill.b)));
+  const int blurSession = control.latestSession(vrel_test::kBlurModel.fileName);
+  const int segmentSession = control.latestSession(vrel_test::kSegmentModel.fileName);
+  struct Outcome {
+    std::vector<sFaceVRELFaceRect> boxes;
+    std::vector<Bytes> masks;
+    Bytes blurInput, segmentInput, restoreInput, output;
+  };
+  const auto restore = [&](int cameraMode, bool planeSizes) {
+    Outcome outcome;
+    Photograph input(600, 600, 2400, 0, 7);
+    Photograph output(600, 600, 2400, 0, 8);
+    if (!planeSizes) {
+      input.dropPlaneSizes();
+      output.dropPlaneSizes();
+    }
+    HostRequest request(2);
+    request.faces[0] = frontalFace(1, 240, 300, 6);
+    request.faces[1] = frontalFace(2, 360, 300, 6);
+    request.in.cameraMode = cameraMode;
+    request.in.scale = cameraMode == 1 ? 2.0f : 1.0f;
+    const sFaceVRELGalleryOutParam* record = restored(request, input, 2);
+    if (record == nullptr) return outcome;
+    for (int i = 0; i < 2; ++i) {
+      const sFaceVRELGalleryOutFace& face = record->faces[i];
+      EXPECT_EQ(face.hasMask, 1) << "face " << i;
+      outcome.boxes.push_back(face.pasteBox);
+      outcome.masks.emplace_back(face.mask, face.mask + kFaceMaskBytes);
+    }
+    EXPECT_TRUE(control.lastInput(blurSession, 0, &outcome.blurInput));
+    EXPECT_TRUE(control.lastInput(segmentSession, 0, &outcome.segmentInput));
+    EXPECT_TRUE(control.lastInput(restoreSession, 0, &outcome.restoreInput));
+    EXPECT_EQ(paste(request, input, output), SDK_SUCCESS);
+    EXPECT_EQ(record->faces[0].pasted, 1);
+    EXPECT_EQ(record->faces[1].pasted, 1);
+    outcome.output = output.bytes();
+    finishPhotograph(request);
+    return outcome;
+  };
+  for (int cameraMode : {0, 1}) {
+    SCOPED_TRACE(cameraMode);
+    const Outcome filled = restore(cameraMode, true);
+    const Outcome bare = restore(cameraMode, false);
+    ASSERT_EQ(filled.boxes.size(), 2u);
+    ASSERT_EQ(bare.boxes.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::memcmp(&bare.boxes[i], &filled.boxes[i], sizeof(sFaceVRELFaceRect)), 0);
+      EXPECT_EQ(firstDifference(bare.masks[i], filled.masks[i]), "");
+    }
+    EXPECT_EQ(firstDifference(bare.blurInput, filled.blurInput), "");
+    EXPECT_EQ(firstDifference(bare.segmentInput, filled.segmentInput), "");
+    EXPECT_EQ(firstDifference(bare.restoreInput, filled.restoreInput), "");
+    EXPECT_EQ(firstDifference(bare.output, filled.output), "");
+  }
+}
+
 // A cancel requested from inside the first face's network run stops the call
 // after that face; the same param again resumes without stage one and
 // restores the other two.

@@ -204,9 +204,15 @@ TEST(FacePatch, UniformColourGivesUniformLumaAtAnyScale) {
   EXPECT_EQ(status, SDK_SUCCESS);
 }
 
-// A box hanging over the photograph's edges is cut to the part inside it.
+// A box hanging over the photograph's edges is cut to the part inside it:
+// inside the record's width and height, which a plane that gives no width,
+// height, scanline or size of its own (hosts may leave them at 0) does not
+// change.
 TEST(FacePatch, BoxIsClippedToThePhotograph) {
   PatternedPhoto photo(60, 40);
+  Image bare = photo.image;
+  bare.plane[0].width = bare.plane[0].height = bare.plane[0].scanline = 0;
+  bare.plane[0].planeSize = 0;
   const struct {
     sRect box;
     sRect inside;
@@ -224,6 +230,9 @@ TEST(FacePatch, BoxIsClippedToThePhotograph) {
     EXPECT_EQ(patchOf(&photo.image, 24, 16, c.box, 180, &status), expected);
     EXPECT_EQ(status, SDK_SUCCESS);
     EXPECT_EQ(clippedStatus, SDK_SUCCESS);
+    status = -1;
+    EXPECT_EQ(patchOf(&bare, 24, 16, c.box, 180, &status), expected);
+    EXPECT_EQ(status, SDK_SUCCESS);
   }
   // Cut to the patch's own size, the box gives the luma of the part inside.
   int status = -1;
