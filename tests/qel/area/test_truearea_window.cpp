@@ -170,6 +170,31 @@ TEST(TrueAreaWindowedInstance, ExtraWholePixelCountsAsInTheGenericBody) {
   }
 }
 
+// A direct call on a row narrower than the window of 16 * ceil(N / 2) pixels,
+// which the dispatcher never makes, runs the generic body: its windows would
+// start before the row. The source holds exactly its rows, so the sanitizer
+// build reports any read before the first pixel. For every instance: one
+// pixel short of the window onto one group and onto a group and a tail, and
+// the narrowest row onto an enlarged width.
+TEST(TrueAreaWindowedInstance, RowsNarrowerThanTheWindowGiveTheGenericBytes) {
+  std::vector<InstanceCase> cases;
+  for (int n = 1; n <= Engine::kWindowedBodies; ++n) {
+    const int window = 16 * ((n + 1) / 2);
+    cases.push_back({n, {window - 1, 5, 8, 3}});
+    cases.push_back({n, {window - 1, 4, 13, 6}});
+    cases.push_back({n, {window / 2, 3, 40, 2}});
+  }
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      [](const InstanceCase& c) {
+        return run(windowedInstance(c.n), source(c.size), c.size.dstW, c.size.dstH,
+                   c.size.dstW * 3 + 5);
+      },
+      [](const InstanceCase& c) {
+        return run(kGeneric, source(c.size), c.size.dstW, c.size.dstH);
+      }));
+}
+
 TEST(TrueAreaWindowedInstance, OneIsTheBodyOfTwo) {
   for (const SizePair s : {SizePair{40, 9, 23, 5}, SizePair{32, 4, 300, 3}, SizePair{64, 9, 61, 9}}) {
     const TestImage src = source(s);
