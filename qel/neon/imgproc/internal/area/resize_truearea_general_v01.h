@@ -41,10 +41,9 @@ void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeScaleXDispatch<
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
     int srcStride, int dstStride);
 
-// N = max(ceil(srcW / dstW), 2) in single precision. srcW < 16 * N (formed
-// in 64 bits) gives the generic body; otherwise N >= 16 writes nothing (no
-// instance exists for it), forced generic bodies give the generic body, and
-// any other N its windowed instance.
+// N = max(ceil(srcW / dstW), 2) in single precision. The windowed instance
+// for N when N <= 15 and srcW >= 16 * N (formed in 64 bits) and the generic
+// bodies are not forced; the generic body otherwise, N >= 16 included.
 template <>
 void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeScaleXDispatch<true>(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
