@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         Route{30, 30, 20, 21, "true area, windowed dispatch", &trueAreaWindowed,
               &PortableArea::resizeAreaShrink},
         Route{1024, 1024, 40, 40, "true area, generic dispatch", &trueAreaGeneric,
-              &trueAreaWindowed},
+              &areaCoefficients},
         Route{10, 100, 200, 50, "portable area", &PortableArea::resizeAreaShrink, &trueAreaGeneric},
         Route{10, 100, 160, 50, "true area at sixteen-fold", &trueAreaWindowed,
               &PortableArea::resizeAreaShrink}));

@@ -189,12 +189,16 @@ TEST(TrueAreaTables, LastColumnOfHalvingEightThousandOneHundredNinetyOneHasTwoWh
   EXPECT_EQ(8190, axis.wholeSlot(1)[4095]);
 }
 
-// Only a row of at least 16 * N pixels with N >= 16 has no body: a narrower
-// row goes to the generic body at any ratio.
-TEST(TrueAreaDispatch, NoInstanceForSixteenOrMoreWritesNothing) {
+// N >= 16 has no windowed instance: a row of at least 16 * N pixels goes to
+// the generic body as a narrower row does at any ratio. 256 x 4 -> 16 x 2 of
+// a uniform 200 averages 32 whole pixels per output, so stays 200.
+TEST(TrueAreaDispatch, NoInstanceForSixteenOrMoreGivesTheGenericBody) {
+  const TestImage flat = uniform(256, 4, 200);
+  EXPECT_EQ(std::vector<uint8_t>(3 * 16 * 2, 200),
+            run(&Engine::resizeScaleXDispatch<true>, flat, 16, 2).pixels());
   const TestImage src = TestImage::tight(4096, 4, 3, 3);
-  const TestImage dst = run(&Engine::resizeScaleXDispatch<true>, src, 16, 3);
-  for (uint8_t v : dst.pixels()) ASSERT_EQ(vrel_test::kGuard, v);
+  EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, src, 16, 3),
+                                    generic(src, 16, 3)));
   const TestImage narrow = TestImage::tight(1000, 4, 3, 3);
   EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, narrow, 10, 3),
                                     generic(narrow, 10, 3)));

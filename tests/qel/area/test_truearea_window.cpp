@@ -92,19 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{{1024, 1024, 68, 68}, false},
                       RouteCase{{32, 3, 512, 2}, true}, RouteCase{{33, 3, 512, 2}, true}));
 
-// A direct call of the windowed dispatcher follows the same order: a row
-// shorter than 16 * N gives the generic body at any N, and only a wide enough
-// row with N >= 16, which has no instance, is left unwritten.
-TEST(TrueAreaWindowDispatch, NarrowRowsGiveTheGenericBodyAtAnyRatio) {
-  for (const SizePair s : {SizePair{16, 1, 1, 1}, SizePair{1000, 4, 10, 3}}) {
+// A direct call of the windowed dispatcher gives the generic body wherever no
+// instance serves: a row shorter than 16 * N at any N, and a wide enough row
+// with N >= 16 (exactly 16, and far above).
+TEST(TrueAreaWindowDispatch, NarrowRowsAndRatiosWithoutAnInstanceGiveTheGenericBody) {
+  for (const SizePair s : {SizePair{16, 1, 1, 1}, SizePair{1000, 4, 10, 3},
+                           SizePair{256, 2, 16, 1}, SizePair{4096, 2, 16, 1},
+                           SizePair{271, 5, 17, 2}}) {
     const TestImage src = source(s);
     EXPECT_TRUE(vrel_test::samePixels(run(&Engine::resizeScaleXDispatch<true>, src, s.dstW, s.dstH),
                                       run(kGeneric, src, s.dstW, s.dstH)))
         << s;
-  }
-  for (const SizePair s : {SizePair{256, 2, 16, 1}, SizePair{4096, 2, 16, 1}}) {
-    const TestImage dst = run(&Engine::resizeScaleXDispatch<true>, source(s), s.dstW, s.dstH);
-    for (uint8_t v : dst.pixels()) ASSERT_EQ(vrel_test::kGuard, v) << s;
   }
 }
 
@@ -168,6 +166,31 @@ TEST(TrueAreaWindowedInstance, ExtraWholePixelCountsAsInTheGenericBody) {
     const TestImage dst = run(windowedInstance(c.n), white, c.size.dstW, c.size.dstH);
     for (uint8_t v : dst.pixels()) ASSERT_GE(v, 240) << c;
   }
+}
+
+// A direct call on a row narrower than the window of 16 * ceil(N / 2) pixels,
+// which the dispatcher never makes, runs the generic body: its windows would
+// start before the row. The source holds exactly its rows, so the sanitizer
+// build reports any read before the first pixel. For every instance: one
+// pixel short of the window onto one group and onto a group and a tail, and
+// the narrowest row onto an enlarged width.
+TEST(TrueAreaWindowedInstance, RowsNarrowerThanTheWindowGiveTheGenericBytes) {
+  std::vector<InstanceCase> cases;
+  for (int n = 1; n <= Engine::kWindowedBodies; ++n) {
+    const int window = 16 * ((n + 1) / 2);
+    cases.push_back({n, {window - 1, 5, 8, 3}});
+    cases.push_back({n, {window - 1, 4, 13, 6}});
+    cases.push_back({n, {window / 2, 3, 40, 2}});
+  }
+  EXPECT_TRUE(vrel_test::sameOutputs(
+      cases,
+      [](const InstanceCase& c) {
+        return run(windowedInstance(c.n), source(c.size), c.size.dstW, c.size.dstH,
+                   c.size.dstW * 3 + 5);
+      },
+      [](const InstanceCase& c) {
+        return run(kGeneric, source(c.size), c.size.dstW, c.size.dstH);
+      }));
 }
 
 TEST(TrueAreaWindowedInstance, OneIsTheBodyOfTwo) {

@@ -103,6 +103,11 @@ TEST(WindowedGray, EveryInstanceWritesTheGenericBytesAtTheWindowBoundaries) {
   EXPECT_TRUE((window_test::instancesWriteTheGenericBytes<false, 1>(boundaryCases(9, 5))));
   EXPECT_TRUE((window_test::instancesWriteTheGenericBytes<false, 1>(boundaryCases(6, 6))));
   EXPECT_TRUE((window_test::instancesWriteTheGenericBytes<true, 1>(boundaryCases(3, 9))));
+  // Narrower than the window: nothing is read before the row.
+  EXPECT_TRUE((window_test::instancesOnExactSourcesWriteTheGenericBytes<false, 1>(
+      window_test::narrowSourceCases(9, 7))));
+  EXPECT_TRUE((window_test::instancesOnExactSourcesWriteTheGenericBytes<true, 1>(
+      window_test::narrowSourceCases(3, 7))));
 }
 
 // The row cache: one source row, 10 -> 40 and 3 -> 9 (leading rows, refills

@@ -99,6 +99,13 @@ TEST(WindowedRgbaEnlargeHeight, EveryInstanceWritesTheGenericBytes) {
   EXPECT_TRUE(instancesWriteTheGenericBytes(cases));
 }
 
+// A direct call on a source narrower than the window runs the generic body
+// and reads nothing before the row.
+TEST(WindowedRgbaEnlargeHeight, SourcesNarrowerThanTheWindowWriteTheGenericBytes) {
+  EXPECT_TRUE(window_test::instancesOnExactSourcesWriteTheGenericBytes<true>(
+      window_test::narrowSourceCases(3, 7)));
+}
+
 // The rows of `image` in reverse order, same layout.
 TestImage upsideDown(const TestImage& image) {
   TestImage flipped(image.width(), image.height(), image.channels(), image.stride());

@@ -72,6 +72,13 @@ TEST(WindowedRgbaKeepHeight, EveryInstanceWritesTheGenericBytes) {
   EXPECT_TRUE(instancesWriteTheGenericBytes(cases));
 }
 
+// A direct call on a source narrower than the window runs the generic body
+// and reads nothing before the row.
+TEST(WindowedRgbaKeepHeight, SourcesNarrowerThanTheWindowWriteTheGenericBytes) {
+  EXPECT_TRUE(window_test::instancesOnExactSourcesWriteTheGenericBytes<false>(
+      window_test::narrowSourceCases(9, 5)));
+}
+
 // dstW - L around the grouping of blocks: tail columns only, one block, up to
 // three single blocks, one or two groups, with and without a tail; without
 // leading columns (reduced width, N = 3) and with them (enlarged width, N = 2).

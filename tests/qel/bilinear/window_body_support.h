@@ -89,6 +89,44 @@ template <bool UpscaleY, int Channels = 4>
       });
 }
 
+// Each case through its windowed instance on a source that holds exactly its
+// rows (no byte before the first pixel or after the last), against the
+// generic body: the sanitizer build reports a read on either side of it,
+// which the page guard after the source does not catch before it.
+template <bool UpscaleY, int Channels = 4>
+::testing::AssertionResult instancesOnExactSourcesWriteTheGenericBytes(
+    const std::vector<BodyCase>& cases) {
+  return vrel_test::sameOutputs(
+      cases,
+      [](const BodyCase& c) {
+        return vrel_test::runResize(windowedBody<UpscaleY, Channels>(c.n, c.upscaleX),
+                                    bodySource(c, Channels), c.size.dstW, c.size.dstH,
+                                    c.size.dstW * Channels + 5);
+      },
+      [](const BodyCase& c) {
+        return vrel_test::runResize(kGenericBody<UpscaleY, Channels>, bodySource(c, Channels),
+                                    c.size.dstW, c.size.dstH);
+      });
+}
+
+// Sources narrower than the window of their instance (srcW < 16N), which only
+// a direct call brings: every window would start before the row. For every N
+// and both twins, one pixel short of 16N onto one block (a window base of -1)
+// and onto a block and a tail, and half the window onto 20 columns (40 -> 20
+// with N = 4 puts the bases 24 pixels before the row).
+inline std::vector<BodyCase> narrowSourceCases(int srcH, int dstH) {
+  std::vector<BodyCase> cases;
+  for (int n = 2; n <= qel::neon::imgproc::internal_resize_v01::kMaxWindowBlocks; ++n) {
+    for (bool upscaleX : {false, true}) {
+      cases.push_back({n, upscaleX, {16 * n - 1, srcH, 16, dstH}});
+      cases.push_back({n, upscaleX, {16 * n - 1, srcH, 21, dstH}});
+      cases.push_back({n, upscaleX, {8 * n, srcH, 20, dstH}});
+    }
+  }
+  cases.push_back({2, true, {20, srcH, 45, dstH}});  // an enlarged width with leading columns
+  return cases;
+}
+
 // ---- through the dispatcher --------------------------------------------------
 
 struct DispatchCase {

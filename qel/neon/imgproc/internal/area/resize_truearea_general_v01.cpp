@@ -94,9 +94,8 @@ void Engine::resizeScaleXDispatch<true>(const unsigned char* src, unsigned char*
   const float n = std::fmax(std::ceil(q), 2.0f);
   // 16 * N in 64 bits: N may be as large as srcW.
   const int64_t windowPixels = 16 * static_cast<int64_t>(n);
-  const bool wideEnough = srcW >= windowPixels;
-  if (wideEnough && !(n < static_cast<float>(kWindowedBodies + 1))) return;  // no instance
-  if (!wideEnough || core::genericBodiesForced()) {
+  const bool instanceServes = srcW >= windowPixels && n < static_cast<float>(kWindowedBodies + 1);
+  if (!instanceServes || core::genericBodiesForced()) {
     resizeInternal<false, 0>(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
     return;
   }

@@ -41,10 +41,9 @@ void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeScaleXDispatch<
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
     int srcStride, int dstStride);
 
-// N = max(ceil(srcW / dstW), 2) in single precision. srcW < 16 * N (formed
-// in 64 bits) gives the generic body; otherwise N >= 16 writes nothing (no
-// instance exists for it), forced generic bodies give the generic body, and
-// any other N its windowed instance.
+// N = max(ceil(srcW / dstW), 2) in single precision. The windowed instance
+// for N when N <= 15 and srcW >= 16 * N (formed in 64 bits) and the generic
+// bodies are not forced; the generic body otherwise, N >= 16 included.
 template <>
 void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeScaleXDispatch<true>(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
@@ -53,7 +52,8 @@ void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeScaleXDispatch<
 // The windowed instances N = 1..15 (resize_truearea_window_body_v01.cpp):
 // for srcW >= 16 * N and N >= srcW / dstW they write the generic body's bytes,
 // gathering the taps of eight output columns at a time from windows of
-// 16 * ceil(N / 2) source pixels. Instances 2K - 1 and 2K are the same body.
+// 16 * ceil(N / 2) source pixels; a row narrower than a window runs the
+// generic body. Instances 2K - 1 and 2K are the same body.
 // QEL_TRUEAREA_FOR_EACH_WINDOWED(M) expands M(N) for every instance.
 #define QEL_TRUEAREA_FOR_EACH_WINDOWED(M) \
   M(1) M(2) M(3) M(4) M(5) M(6) M(7) M(8) M(9) M(10) M(11) M(12) M(13) M(14) M(15)

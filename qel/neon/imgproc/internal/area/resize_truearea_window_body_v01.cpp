@@ -86,9 +86,9 @@ class WindowStages {
   const TrueAreaWindowColumns& columns_;
 };
 
-// The body for windows of K blocks. The caller guarantees srcW >= 16 * K and
-// srcW / dstW <= 2 * K, so every window lies inside its row and every tap of
-// a group inside its window.
+// The body for windows of K blocks. The caller guarantees srcW >= 16 * K (the
+// instance checks it) and srcW / dstW <= 2 * K (the dispatcher's choice), so
+// every window lies inside its row and every tap of a group inside its window.
 template <int K>
 void resizeWindowed(const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW,
                     int dstH, int srcStride, int dstStride) {
@@ -104,13 +104,21 @@ void resizeWindowed(const unsigned char* src, unsigned char* dst, int srcW, int 
 
 }  // namespace
 
+// A row narrower than a window (srcW < 16 * K, which only a direct call
+// brings) would put the windows before the row; such a call runs the generic
+// body, which reads only the rows and gives the bytes the gather would give.
 template <bool windowGather, int windowBlocks>
 void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeInternal(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
     int srcStride, int dstStride) {
   static_assert(windowGather && windowBlocks >= 1 && windowBlocks <= kWindowedBodies,
                 "windowed instances exist for N = 1..15");
-  resizeWindowed<(windowBlocks + 1) / 2>(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
+  constexpr int kGatherBlocks = (windowBlocks + 1) / 2;
+  if (srcW < kTrueAreaBlock * kGatherBlocks) {
+    resizeInternal<false, 0>(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
+    return;
+  }
+  resizeWindowed<kGatherBlocks>(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
 
 #define QEL_TRUEAREA_DEFINE_WINDOWED(N)                                              \

@@ -3,6 +3,13 @@
 // body by the window size or the generic body, and the bodies resample.
 // The switch of qel/core/dispatch_control.h makes the dispatcher always pick
 // the generic body.
+//
+// The engine is ResizeBilinearFlex itself for unsigned char with 4 or 1
+// channel(s), so that every body, windowed instances included, is a static
+// member of ResizeBilinearFlex<unsigned char, 4, 1, 0, false> or
+// ResizeBilinearFlex<unsigned char, 1, 1, 0, false> and leaves the library
+// under that name. The three-channel instance is the area-coefficient engine,
+// a full specialisation of its own (resize_area_coefficients_v01.h).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +25,9 @@
 namespace qel::neon::imgproc::internal_resize_v01 {
 
 template <int Channels>
-struct BilinearFlexEngine {
+struct ResizeBilinearFlex<unsigned char, Channels, 1, 0, false> {
+  static_assert(Channels == 4 || Channels == 1, "the bilinear engine serves 4 and 1 channel(s)");
+
   using Body = void (*)(const uint8_t*, uint8_t*, int, int, int, int, int, int);
 
   template <typename Coeff>
@@ -85,11 +94,5 @@ struct BilinearFlexEngine {
     return kBodies;
   }
 };
-
-template <>
-struct ResizeBilinearFlex<unsigned char, 4, 1, 0, false> : BilinearFlexEngine<4> {};
-
-template <>
-struct ResizeBilinearFlex<unsigned char, 1, 1, 0, false> : BilinearFlexEngine<1> {};
 
 }  // namespace qel::neon::imgproc::internal_resize_v01

@@ -39,10 +39,13 @@ struct BilinearWindowTables {
   BilinearAxis columns;
   BilinearAxis rows;
   std::unique_ptr<uint8_t[]> offsets;
-  // Whether every second tap of every block lies inside its window. On rows
-  // of millions of pixels the single-precision positions step unevenly and a
-  // block can reach past its window (16777245 -> 8388624 pixels, N = 2, is
-  // such a case); the caller must not gather then.
+  // Whether every block's window lies inside the row and holds the block's
+  // taps; true when no block fits. A row narrower than a window (srcW < 16 * N,
+  // which only a direct call brings) would put every window's base before
+  // the row. On rows of millions of pixels the single-precision positions
+  // step unevenly and a block can reach past its window (16777245 -> 8388624
+  // pixels, N = 2, is such a case). The caller must not gather then: the
+  // window entries of the tables may not all be placed.
   bool tapsInWindows;
 
   BilinearWindowTables(int srcW, int srcH, int dstW, int dstH, int windowPixels)
@@ -53,6 +56,8 @@ struct BilinearWindowTables {
 
  private:
   bool placeWindows(int srcW, int dstW, int windowPixels) {
+    const bool anyBlock = columns.leading <= dstW - kWindowBlock;
+    if (anyBlock && srcW < windowPixels) return false;
     bool inside = true;
     for (int c = columns.leading; c <= dstW - kWindowBlock; c += kWindowBlock) {
       int* index = &columns.index[c];

@@ -148,25 +148,19 @@ void enlargeHeight(const BilinearWindowTables& tables, const uint8_t* src, uint8
   }
 }
 
-// Whether every block's window lies inside the row and holds the block's
-// taps. The dispatcher guarantees it; a direct call with srcW < 16 * N or a
-// width ratio above N breaks it, as can rows of millions of pixels.
-bool windowsHoldTheTaps(const BilinearWindowTables& tables, int srcW, int dstW, int windowPixels) {
-  const bool anyBlock = dstW - tables.columns.leading >= kWindowBlock;
-  return !anyBlock || (srcW >= windowPixels && tables.tapsInWindows);
-}
-
 }  // namespace
 
 // A call whose windows cannot hold the taps runs the generic body, which
-// reads only the rows.
+// reads only the rows. The dispatcher never makes one; a direct call with
+// srcW < 16 * N or a width ratio above N does, as can rows of millions of
+// pixels.
 template <bool UpscaleY, int N>
 void BilinearWindowGray<UpscaleY, N>::run(const uint8_t* src, uint8_t* dst, int srcW, int srcH,
                                           int dstW, int dstH, int srcStride, int dstStride) {
   constexpr int kWindowPixels = kWindowBlock * N;
   {
     const BilinearWindowTables tables(srcW, srcH, dstW, dstH, kWindowPixels);
-    if (windowsHoldTheTaps(tables, srcW, dstW, kWindowPixels)) {
+    if (tables.tapsInWindows) {
       if constexpr (UpscaleY) {
         enlargeHeight<N>(tables, src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
       } else {

@@ -179,8 +179,10 @@ bool resizeThroughWindows(const uint8_t* src, uint8_t* dst, int srcW, int srcH, 
 }  // namespace
 
 // A block whose taps leave its window (rows of millions of pixels only) would
-// read past its window and possibly past the row; such a call runs the
-// generic body instead, which gives the bytes the gather would have given.
+// read past its window and possibly past the row, and a row narrower than a
+// window (a direct call with srcW < 16 * N) would put every window before the
+// row; such a call runs the generic body instead, which gives the bytes the
+// gather would have given.
 template <int N>
 void BilinearWindowRgbaEnlargeHeight<N>::run(const uint8_t* src, uint8_t* dst, int srcW, int srcH,
                                              int dstW, int dstH, int srcStride, int dstStride) {
