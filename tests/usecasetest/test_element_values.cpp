@@ -164,8 +164,8 @@ const RangeCase kRangeCases[] = {
     {"int over its whole width, midway", kTypeInt32, 0.5, kI32Min, kI32Max, 0},
     {"int wider than its signed half, midway", kTypeInt32, 0.5, -1, kI32Max, 1073741823},
     {"unsigned int whole width", kTypeUint32, 1.0, 0, 0xffffffffll, 4294967295.0},
-    {"unsigned int reversed ends on the max bound", kTypeUint32, 1.0, 10, 0, 0},
-    {"unsigned int reversed, midway", kTypeUint32, 0.5, 10, 0, 5},
+    {"unsigned int reversed wraps to the top bound", kTypeUint32, 1.0, 10, 0, 0},
+    {"unsigned int reversed, midway", kTypeUint32, 0.5, 10, 0, 2147483653.0},
     {"64-bit extremes", kTypeInt64, 1.0, kI64Min, kI64Max, kI64Max},
     {"64-bit extremes, low end", kTypeInt64, 0.0, kI64Min, kI64Max, kI64Min},
     {"64-bit extremes, midway", kTypeInt64, 0.5, kI64Min, kI64Max, 0},
@@ -185,7 +185,7 @@ const RangeCase kRangeCases[] = {
     {"unsigned 64-bit midway", kTypeUint64, 0.5, 0, 1000, 500},
     {"unsigned 64-bit from a negative bound", kTypeUint64, 0.0, -4096, 0, 18446744073709547520.0},
     {"unsigned 64-bit from a negative bound, midway", kTypeUint64, 0.5, -4096, 0,
-     9223372036854773760.0},
+     18446744073709549568.0},
     {"unsigned 64-bit from a negative bound, top", kTypeUint64, 1.0, -4096, 0, 0},
     {"unsigned 64-bit full range, top", kTypeUint64, 1.0, 0, -1, kU64Max},
     {"unsigned 64-bit up to the signed top", kTypeUint64, 1.0, 0, kI64Max, kI64Max},
@@ -257,9 +257,16 @@ bool between(const unsigned char* bytes, T a, T b) {
   return value >= std::min(a, b) && value <= std::max(a, b);
 }
 
+// Whether the unsigned value lies on the way up from lo to hi, modulo 2^width.
+template <typename T>
+bool onTheWayUp(const unsigned char* bytes, T lo, T hi) {
+  return static_cast<T>(readAs<T>(bytes) - lo) <= static_cast<T>(hi - lo);
+}
+
 // The range of a draw as its member reads the bounds: 8-bit members and bool
 // have fixed ones; other integers take the bounds cut to their width and
-// read as their type, reals the bounds converted to their type.
+// read as their type (unsigned 32- and 64-bit members go up from the low
+// bound modulo their width), reals the bounds converted to their type.
 bool liesInItsRange(int type, const unsigned char* bytes, int64_t min, int64_t max) {
   switch (type) {
     case kTypeBool:
@@ -274,11 +281,11 @@ bool liesInItsRange(int type, const unsigned char* bytes, int64_t min, int64_t m
     case kTypeInt32:
       return between<int32_t>(bytes, static_cast<int32_t>(min), static_cast<int32_t>(max));
     case kTypeUint32:
-      return between<uint32_t>(bytes, static_cast<uint32_t>(min), static_cast<uint32_t>(max));
+      return onTheWayUp<uint32_t>(bytes, static_cast<uint32_t>(min), static_cast<uint32_t>(max));
     case kTypeInt64:
       return between<int64_t>(bytes, min, max);
     case kTypeUint64:
-      return between<uint64_t>(bytes, static_cast<uint64_t>(min), static_cast<uint64_t>(max));
+      return onTheWayUp<uint64_t>(bytes, static_cast<uint64_t>(min), static_cast<uint64_t>(max));
     case kTypeFloat:
       return between<float>(bytes, static_cast<float>(min), static_cast<float>(max));
     case kTypeDouble:

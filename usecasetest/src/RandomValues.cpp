@@ -100,11 +100,12 @@ int64_t signedBetween(double ratio, int64_t lo, int64_t hi) {
   return sum;
 }
 
-// The same for unsigned bounds, whose sums are never negative.
+// lo + ratio * (hi - lo) for unsigned bounds, exactly, the difference and
+// the sum taken modulo 2^64: the value lies on the way up from lo to hi, which
+// for bounds given as negative numbers (hi below lo as unsigned) passes
+// through the top of the range, as their two's-complement patterns do.
 uint64_t unsignedBetween(double ratio, uint64_t lo, uint64_t hi) {
-  if (hi >= lo) return lo + scaleSpan(ratio, hi - lo).whole;
-  const ScaledSpan step = scaleSpan(ratio, lo - hi);
-  return lo - step.whole - (step.fractional ? 1 : 0);
+  return lo + scaleSpan(ratio, hi - lo).whole;
 }
 
 }  // namespace
@@ -147,9 +148,10 @@ void writeRangeValue(int type, double ratio, int64_t minValue, int64_t maxValue,
       return;
     }
     case kTypeUint32: {
-      const double lo = static_cast<uint32_t>(minBits);
-      const double hi = static_cast<uint32_t>(maxBits);
-      storeInRange<uint32_t>(value, lo, hi - lo, ratio);
+      // The difference modulo 2^32, as for 64-bit members.
+      const uint32_t lo = static_cast<uint32_t>(minBits);
+      const uint32_t difference = static_cast<uint32_t>(maxBits) - lo;
+      storeInRange<uint32_t>(value, lo, difference, ratio);
       return;
     }
     case kTypeInt64:
