@@ -40,24 +40,34 @@ inline int positiveStride(int width, int channels, int stride) {
 
 // Row 0 as the kernels see it: p itself, or for a negative stride the row
 // lying lowest in memory, p + (height - 1) * stride. Formed only once the
-// stride is known to describe the caller's image.
+// stride is known to describe the caller's image. False, with `plane`
+// untouched, when that row would start below address 1: the span is compared
+// with p's own address as integers, so no pointer outside the address space
+// (nor the null pointer) is ever formed.
 template <typename T>
-Plane<T> placePlane(T* p, int height, int stride, int positive) {
-  if (stride >= 0) return {p, positive};
-  return {p - static_cast<ptrdiff_t>(height - 1) * positive, positive};
+bool placePlane(T* p, int height, int stride, int positive, Plane<T>& plane) {
+  static_assert(sizeof(T) == 1, "strides count bytes");
+  if (stride >= 0) {
+    plane = {p, positive};
+    return true;
+  }
+  const int64_t span = static_cast<int64_t>(height - 1) * positive;
+  if (span > 0 && static_cast<uint64_t>(span) >= reinterpret_cast<uintptr_t>(p)) return false;
+  plane = {p - static_cast<ptrdiff_t>(span), positive};
+  return true;
 }
 
 // Stride 0 means packed rows (width * channels). A negative stride s with
 // pointer p means rows in ascending memory order from p + (height - 1) * s,
 // with stride -s. A positive stride is kept. False, with `plane` untouched,
-// when the stride has no positive int counterpart (see positiveStride); a
-// stride shorter than the row is left to the front.
+// when the stride has no positive int counterpart (see positiveStride) or
+// names a lowest row below the address space (see placePlane); a stride
+// shorter than the row is left to the front.
 template <typename T>
 bool normalizePlane(T* p, int width, int height, int channels, int stride, Plane<T>& plane) {
   const int positive = positiveStride(width, channels, stride);
   if (positive == 0) return false;
-  plane = placePlane(p, height, stride, positive);
-  return true;
+  return placePlane(p, height, stride, positive, plane);
 }
 
 // normalizePlane that also refuses a stride shorter than the row of width *
@@ -66,8 +76,7 @@ template <typename T>
 bool normalizeRowPlane(T* p, int width, int height, int channels, int stride, Plane<T>& plane) {
   const int positive = positiveStride(width, channels, stride);
   if (positive == 0 || positive < rowBytes(width, channels)) return false;
-  plane = placePlane(p, height, stride, positive);
-  return true;
+  return placePlane(p, height, stride, positive, plane);
 }
 
 // Bytes covered by `height` rows at `stride`, as the overlap rule counts them.
@@ -88,10 +97,11 @@ inline bool sizesArePositive(int srcW, int srcH, int dstW, int dstH) {
 
 // The resize fronts' shared steps. `kernel(src, dst, srcW, srcH, dstW, dstH,
 // srcStride, dstStride)` resamples between different sizes and returns a
-// status. A stride shorter than a row, a stride of INT_MIN and a row longer
-// than INT_MAX bytes give 769. Equal sizes are a plain
-// overlap-safe row copy. A source that the destination overlaps is first copied into
-// a zero-filled scratch array with the same stride.
+// status. A stride shorter than a row, a stride of INT_MIN, a row longer
+// than INT_MAX bytes and a negative stride whose lowest row would lie below
+// the address space give 769. Equal sizes are a plain overlap-safe row copy.
+// A source that the destination overlaps is first copied into a zero-filled
+// scratch array with the same stride.
 template <typename Kernel>
 int resizeFront(const uint8_t* src, uint8_t* dst, int srcW, int srcH, int dstW, int dstH,
                 int srcStride, int dstStride, int channels, Kernel&& kernel) {

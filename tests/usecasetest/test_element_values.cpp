@@ -3,6 +3,7 @@
 // included), enumerator values, and draws through the generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -136,14 +137,17 @@ struct RangeCase {
   double ratio;
   int64_t min;
   int64_t max;
-  // The value written, read as the member's type.
-  double expected;
+  // The value written, read as the member's type; wide enough for every
+  // 64-bit integer.
+  long double expected;
 };
 
 constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
 constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
+constexpr uint64_t kU64Max = std::numeric_limits<uint64_t>::max();
+constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest ratio below 1
 
 const RangeCase kRangeCases[] = {
     {"8-bit ignores the range, low end", kTypeInt8, 0.0, 5, 6, -128},
@@ -157,28 +161,59 @@ const RangeCase kRangeCases[] = {
     {"int reversed range, low ratio", kTypeInt32, 0.0, 10, 0, 10},
     {"int over its whole width", kTypeInt32, 1.0, kI32Min, kI32Max, static_cast<double>(kI32Max)},
     {"int from 64-bit extremes", kTypeInt32, 1.0, kI64Min, kI64Max, -1},
+    {"int over its whole width, midway", kTypeInt32, 0.5, kI32Min, kI32Max, 0},
+    {"int wider than its signed half, midway", kTypeInt32, 0.5, -1, kI32Max, 1073741823},
     {"unsigned int whole width", kTypeUint32, 1.0, 0, 0xffffffffll, 4294967295.0},
     {"unsigned int reversed wraps to the top bound", kTypeUint32, 1.0, 10, 0, 0},
-    {"64-bit extremes", kTypeInt64, 1.0, kI64Min, kI64Max, static_cast<double>(kI64Min)},
+    {"unsigned int reversed, midway", kTypeUint32, 0.5, 10, 0, 2147483653.0},
+    {"64-bit extremes", kTypeInt64, 1.0, kI64Min, kI64Max, kI64Max},
+    {"64-bit extremes, low end", kTypeInt64, 0.0, kI64Min, kI64Max, kI64Min},
+    {"64-bit extremes, midway", kTypeInt64, 0.5, kI64Min, kI64Max, 0},
+    {"64-bit extremes, just below the top", kTypeInt64, kBelowOne, kI64Min, kI64Max,
+     kI64Max - 2048},
+    {"64-bit extremes reversed", kTypeInt64, 1.0, kI64Max, kI64Min, kI64Min},
+    {"64-bit single top value", kTypeInt64, 0.5, kI64Max, kI64Max, kI64Max},
+    {"64-bit single bottom value", kTypeInt64, 0.5, kI64Min, kI64Min, kI64Min},
+    {"64-bit up to the top", kTypeInt64, 1.0, 0, kI64Max, kI64Max},
+    {"64-bit wider than its signed half, midway", kTypeInt64, 0.5, -1, kI64Max,
+     4611686018427387903},
     {"64-bit reversed", kTypeInt64, 1.0, 100, -100, -100},
+    {"64-bit truncates toward zero below zero", kTypeInt64, 0.25, -10, 0, -7},
+    {"64-bit reversed truncates toward zero", kTypeInt64, 0.25, 10, 0, 7},
+    {"64-bit near the top keeps every unit", kTypeInt64, 0.5, kI64Max - 1001, kI64Max - 1,
+     kI64Max - 501},
     {"unsigned 64-bit midway", kTypeUint64, 0.5, 0, 1000, 500},
     {"unsigned 64-bit from a negative bound", kTypeUint64, 0.0, -4096, 0, 18446744073709547520.0},
+    {"unsigned 64-bit from a negative bound, midway", kTypeUint64, 0.5, -4096, 0,
+     18446744073709549568.0},
+    {"unsigned 64-bit from a negative bound, top", kTypeUint64, 1.0, -4096, 0, 0},
+    {"unsigned 64-bit full range, top", kTypeUint64, 1.0, 0, -1, kU64Max},
+    {"unsigned 64-bit up to the signed top", kTypeUint64, 1.0, 0, kI64Max, kI64Max},
+    {"unsigned 64-bit single value", kTypeUint64, 0.5, kI64Max, kI64Max, kI64Max},
     {"float midway", kTypeFloat, 0.5, 0, 99999, 49999.5},
     {"float extremes", kTypeFloat, 1.0, kI64Min, kI64Max, 9223372036854775808.0},
+    // The rounded difference would carry these past the top bound.
+    {"float far below zero to a small top", kTypeFloat, 1.0, -(int64_t{1} << 30), 100, 100},
+    {"double far below zero to a small top", kTypeDouble, 1.0, -(int64_t{1} << 60), 192, 192},
     {"double reversed", kTypeDouble, 1.0, 5, -5, -5},
     {"bool for a zero ratio", kTypeBool, 0.0, 0, 99999, 0},
     {"bool for any other ratio", kTypeBool, 1e-300, 0, 99999, 1},
 };
 
 template <typename T>
-double widened(const unsigned char* bytes) {
+T readAs(const unsigned char* bytes) {
   T value;
   std::memcpy(&value, bytes, sizeof(T));
-  return static_cast<double>(value);
+  return value;
 }
 
-// The value written, read as the member's type and widened to double.
-double readBack(int type, const unsigned char* bytes) {
+template <typename T>
+long double widened(const unsigned char* bytes) {
+  return static_cast<long double>(readAs<T>(bytes));
+}
+
+// The value written, read as the member's type and widened to long double.
+long double readBack(int type, const unsigned char* bytes) {
   switch (type) {
     case kTypeInt8:
       return widened<int8_t>(bytes);
@@ -202,7 +237,7 @@ double readBack(int type, const unsigned char* bytes) {
     case kTypeDouble:
       return widened<double>(bytes);
     default:
-      return std::nan("");
+      return std::nanl("");
   }
 }
 
@@ -212,6 +247,95 @@ TEST(RangeValues, EveryCodeGivesItsValueForEveryRange) {
     std::memset(bytes, 0xA5, sizeof(bytes));
     character_analysis::writeRangeValue(c.type, c.ratio, c.min, c.max, bytes);
     EXPECT_EQ(readBack(c.type, bytes), c.expected) << c.label;
+  }
+}
+
+// Whether the value read as T lies between the two bounds, in either order.
+template <typename T>
+bool between(const unsigned char* bytes, T a, T b) {
+  const T value = readAs<T>(bytes);
+  return value >= std::min(a, b) && value <= std::max(a, b);
+}
+
+// Whether the unsigned value lies on the way up from lo to hi, modulo 2^width.
+template <typename T>
+bool onTheWayUp(const unsigned char* bytes, T lo, T hi) {
+  return static_cast<T>(readAs<T>(bytes) - lo) <= static_cast<T>(hi - lo);
+}
+
+// The range of a draw as its member reads the bounds: 8-bit members and bool
+// have fixed ones; other integers take the bounds cut to their width and
+// read as their type (unsigned 32- and 64-bit members go up from the low
+// bound modulo their width), reals the bounds converted to their type.
+bool liesInItsRange(int type, const unsigned char* bytes, int64_t min, int64_t max) {
+  switch (type) {
+    case kTypeBool:
+      return readAs<uint8_t>(bytes) <= 1;
+    case kTypeInt8:
+    case kTypeUint8:
+      return true;  // the whole width
+    case kTypeInt16:
+      return between<int16_t>(bytes, static_cast<int16_t>(min), static_cast<int16_t>(max));
+    case kTypeUint16:
+      return between<uint16_t>(bytes, static_cast<uint16_t>(min), static_cast<uint16_t>(max));
+    case kTypeInt32:
+      return between<int32_t>(bytes, static_cast<int32_t>(min), static_cast<int32_t>(max));
+    case kTypeUint32:
+      return onTheWayUp<uint32_t>(bytes, static_cast<uint32_t>(min), static_cast<uint32_t>(max));
+    case kTypeInt64:
+      return between<int64_t>(bytes, min, max);
+    case kTypeUint64:
+      return onTheWayUp<uint64_t>(bytes, static_cast<uint64_t>(min), static_cast<uint64_t>(max));
+    case kTypeFloat:
+      return between<float>(bytes, static_cast<float>(min), static_cast<float>(max));
+    case kTypeDouble:
+      return between<double>(bytes, static_cast<double>(min), static_cast<double>(max));
+    default:
+      return false;
+  }
+}
+
+TEST(RangeValues, EveryDrawLiesInItsRangeForEveryTypeAndRange) {
+  const int types[] = {kTypeBool,   kTypeInt8,  kTypeUint8, kTypeInt16, kTypeUint16, kTypeInt32,
+                       kTypeUint32, kTypeInt64, kTypeUint64, kTypeFloat, kTypeDouble};
+  const struct {
+    int64_t min, max;
+  } ranges[] = {
+      {0, 99999},
+      {kI64Min, kI64Max},
+      {kI64Max, kI64Min},
+      {kI64Max, kI64Max},
+      {kI64Min, kI64Min},
+      {0, kI64Max},
+      {-1, kI64Max},
+      {kI64Min, 0},
+      {kI64Max - 1000, kI64Max},
+      {0, -1},  // every unsigned 64-bit value
+      {kI32Min, kI32Max},
+      {-1, kI32Max},
+      {kI32Max, kI32Min},
+      {0, 0xffffffffll},
+      {-32768, 32767},
+      {-1, 32767},
+      {10, 0},
+      {-4096, 0},
+      {-100, 100},
+      {-(int64_t{1} << 30), 100},
+      {-(int64_t{1} << 60), 192},
+  };
+  const double ratios[] = {0.0,  1e-300, 0x1p-64, 0x1p-53, 0.125,     1.0 / 3.0, 0.49999,
+                           0.5,  0.7,    0.9999,  1.0 - 0x1p-40, kBelowOne, 1.0};
+  for (const int type : types) {
+    for (const auto& range : ranges) {
+      for (const double ratio : ratios) {
+        unsigned char bytes[8];
+        std::memset(bytes, 0xA5, sizeof(bytes));
+        character_analysis::writeRangeValue(type, ratio, range.min, range.max, bytes);
+        EXPECT_TRUE(liesInItsRange(type, bytes, range.min, range.max))
+            << "type " << type << ", " << range.min << ".." << range.max << ", ratio " << ratio
+            << ": " << readBack(type, bytes);
+      }
+    }
   }
 }
 
@@ -274,6 +398,33 @@ TEST(RangeValues, DrawsStayInTheRangeInForceAtEachDraw) {
       EXPECT_GE(d, bound - 10);
       EXPECT_LE(d, bound);
     }
+  }
+}
+
+// 64-bit members drawn through the generator at the extremes of the range.
+TEST(RangeValues, SixtyFourBitDrawsKeepExtremeRanges) {
+  LoadedGenerator loaded("struct Wide {\n    long l;\n    int64_t big;\n    unsigned long ul;\n};\n");
+  CharacterAnalysis& generator = loaded.generator;
+  ASSERT_EQ(generator.getStructInfo("Wide"), SDK_SUCCESS);
+  ASSERT_EQ(generator.mDataInfo.size(), 3u);
+  generator.setMaxMin(kI64Max, kI64Max);
+  for (int draw = 0; draw < 10; ++draw) {
+    generator.getDataInfo();
+    int64_t l, big;
+    uint64_t ul;
+    std::memcpy(&l, generator.mDataInfo[0]->value, 8);
+    std::memcpy(&big, generator.mDataInfo[1]->value, 8);
+    std::memcpy(&ul, generator.mDataInfo[2]->value, 8);
+    EXPECT_EQ(l, kI64Max);
+    EXPECT_EQ(big, kI64Max);
+    EXPECT_EQ(ul, static_cast<uint64_t>(kI64Max));
+  }
+  generator.setMaxMin(kI64Max, kI64Max - 3);
+  for (int draw = 0; draw < 20; ++draw) {
+    generator.getDataInfo();
+    int64_t l;
+    std::memcpy(&l, generator.mDataInfo[0]->value, 8);
+    EXPECT_GE(l, kI64Max - 3);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,57 @@ void storeInRange(void* value, double lo, double difference, double ratio) {
   store<T>(value, wrapToUint64(lo + ratio * difference));
 }
 
+// A real kept between the two bounds, in either order: rounding the
+// difference may carry the sum past the far bound.
+template <typename T>
+void storeRealBetween(void* value, double real, T a, T b) {
+  storeReal<T>(value, std::min(std::max(static_cast<T>(real), std::min(a, b)), std::max(a, b)));
+}
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// floor(ratio * magnitude) in integers, with whether the product has a
+// fractional part; a ratio outside [0, 1] counts as its nearer end.
+struct ScaledSpan {
+  uint64_t whole;
+  bool fractional;
+};
+
+ScaledSpan scaleSpan(double ratio, uint64_t magnitude) {
+  if (!(ratio > 0.0) || magnitude == 0) return {0, false};
+  if (ratio >= 1.0) return {magnitude, false};
+  // ratio = mantissa * 2^(exponent - 53), the mantissa an integer below 2^53.
+  int exponent = 0;
+  const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(std::frexp(ratio, &exponent), 53));
+  const int shift = 53 - exponent;
+  const Uint128 product = static_cast<Uint128>(mantissa) * magnitude;
+  if (shift >= 128) return {0, product != 0};
+  const Uint128 below = (static_cast<Uint128>(1) << shift) - 1;
+  return {static_cast<uint64_t>(product >> shift), (product & below) != 0};
+}
+
+// lo + ratio * (hi - lo) truncated toward zero, exactly: the difference is
+// the bounds' true distance, so the value lies between them.
+int64_t signedBetween(double ratio, int64_t lo, int64_t hi) {
+  const uint64_t low = static_cast<uint64_t>(lo), high = static_cast<uint64_t>(hi);
+  const bool rising = hi >= lo;
+  const ScaledSpan step = scaleSpan(ratio, rising ? high - low : low - high);
+  int64_t sum = static_cast<int64_t>(rising ? low + step.whole : low - step.whole);
+  // The fraction beyond the whole steps moves a sum on zero's far side back
+  // to the integer nearer zero.
+  if (step.fractional && rising && sum < 0) ++sum;
+  if (step.fractional && !rising && sum > 0) --sum;
+  return sum;
+}
+
+// lo + ratio * (hi - lo) for unsigned bounds, exactly, the difference and
+// the sum taken modulo 2^64: the value lies on the way up from lo to hi, which
+// for bounds given as negative numbers (hi below lo as unsigned) passes
+// through the top of the range, as their two's-complement patterns do.
+uint64_t unsignedBetween(double ratio, uint64_t lo, uint64_t hi) {
+  return lo + scaleSpan(ratio, hi - lo).whole;
+}
+
 }  // namespace
 
 bool isRangeValueType(int type) {
@@ -89,35 +141,35 @@ void writeRangeValue(int type, double ratio, int64_t minValue, int64_t maxValue,
       return;
     }
     case kTypeInt32: {
-      const uint32_t lo = static_cast<uint32_t>(minBits);
-      const uint32_t difference = static_cast<uint32_t>(maxBits) - lo;
-      storeInRange<int32_t>(value, static_cast<int32_t>(lo), static_cast<int32_t>(difference),
-                            ratio);
+      // The difference of two 32-bit bounds is exact in double.
+      const double lo = static_cast<int32_t>(static_cast<uint32_t>(minBits));
+      const double hi = static_cast<int32_t>(static_cast<uint32_t>(maxBits));
+      storeInRange<int32_t>(value, lo, hi - lo, ratio);
       return;
     }
     case kTypeUint32: {
+      // The difference modulo 2^32, as for 64-bit members.
       const uint32_t lo = static_cast<uint32_t>(minBits);
       const uint32_t difference = static_cast<uint32_t>(maxBits) - lo;
       storeInRange<uint32_t>(value, lo, difference, ratio);
       return;
     }
     case kTypeInt64:
-      storeInRange<int64_t>(value, static_cast<double>(minValue),
-                            static_cast<double>(static_cast<int64_t>(maxBits - minBits)), ratio);
+      store<int64_t>(value, static_cast<uint64_t>(signedBetween(ratio, minValue, maxValue)));
       return;
     case kTypeUint64:
-      storeInRange<uint64_t>(value, static_cast<double>(minBits),
-                             static_cast<double>(maxBits - minBits), ratio);
+      store<uint64_t>(value, unsignedBetween(ratio, minBits, maxBits));
       return;
     case kTypeFloat: {
       const float lo = static_cast<float>(minValue);
-      const float difference = static_cast<float>(maxValue) - lo;
-      storeReal<float>(value, static_cast<float>(lo + ratio * difference));
+      const float hi = static_cast<float>(maxValue);
+      storeRealBetween<float>(value, lo + ratio * (hi - lo), lo, hi);
       return;
     }
     case kTypeDouble: {
       const double lo = static_cast<double>(minValue);
-      storeReal<double>(value, lo + ratio * (static_cast<double>(maxValue) - lo));
+      const double hi = static_cast<double>(maxValue);
+      storeRealBetween<double>(value, lo + ratio * (hi - lo), lo, hi);
       return;
     }
     default:

@@ -165,8 +165,35 @@ TEST(FrontStrides, ShortNegativeStrideFormsNoPointer) {
   }
 }
 
+// A negative stride that the row holds, with so many rows that the lowest one
+// would lie below address 0, is refused before that row's pointer is formed.
+TEST(FrontStrides, NegativeSpanBelowAddressZeroFormsNoPointer) {
+  for (const StridedFront& front : fronts()) {
+    for (int slot = 0; slot < front.strideCount; ++slot) {
+      Geometry g;
+      g.width = front.minSide;
+      g.height = INT_MAX;
+      for (int& s : g.strides) s = INT_MAX;
+      g.strides[slot] = -INT_MAX;
+      expectRefusedUntouched(front, g, describe(front, slot));
+    }
+  }
+  // The warp bounds its source's extent itself; a tall destination of one
+  // row's source reaches the placement alone.
+  Buffers buffers;
+  EXPECT_EQ(qel::cpp::imgproc::warpPerspective_v00(buffers.at(0), kIdentity, buffers.at(1), 1, 1, 1,
+                                                   INT_MAX, 0, -INT_MAX, kBorder),
+            SDK_INVALID_ARGUMENT_ERR);
+  EXPECT_TRUE(buffers.untouched());
+}
+
+// The span (height - 1) * stride of a negative stride, for the rows placed at
+// chosen addresses below.
+constexpr uintptr_t kLongSpan = static_cast<uintptr_t>(INT_MAX - 1) * INT_MAX;
+constexpr uintptr_t kPatchSpan = static_cast<uintptr_t>(INT_MAX - 1) * 2130640129u;
+
 // The positive stride a caller's stride stands for, and the row 0 a negative
-// stride names.
+// stride names: accepted exactly when that row starts at address 1 or above.
 TEST(FrontStrides, NormalisedPlanes) {
   struct Case {
     int width, height, channels, stride;
@@ -174,6 +201,7 @@ TEST(FrontStrides, NormalisedPlanes) {
     bool rowAccepted;
     ptrdiff_t offset;  // of row 0 from the pointer
     int positive;
+    uintptr_t address = 0;  // of the pointer; 0 for a pointer into a buffer
   };
   const Case cases[] = {
       {5, 3, 4, 0, true, true, 0, 20},
@@ -185,12 +213,25 @@ TEST(FrontStrides, NormalisedPlanes) {
       {INT_MAX / 2, 1, 2, 0, true, true, 0, INT_MAX - 1},
       {INT_MAX / 2 + 1, 1, 2, 0, false, false, 0, 0},
       {INT_MAX / 2 + 1, 1, 2, INT_MAX, true, false, 0, INT_MAX},
+      {1, INT_MAX, 1, -INT_MAX, true, true, -static_cast<ptrdiff_t>(kLongSpan), INT_MAX,
+       kLongSpan + 1},
+      {1, INT_MAX, 1, -INT_MAX, false, false, 0, 0, kLongSpan},
+      {1, INT_MAX, 1, -INT_MAX, false, false, 0, 0, kLongSpan - 1},
+      {1, INT_MAX, 1, -INT_MAX, true, true, -static_cast<ptrdiff_t>(kLongSpan), INT_MAX,
+       UINTPTR_MAX},
+      {1, 1, 1, -INT_MAX, true, true, 0, INT_MAX, 1},
+      {8, INT_MAX, 4, -2130640129, false, false, 0, 0},
+      {8, INT_MAX, 4, -2130640129, false, false, 0, 0, kPatchSpan},
+      {8, INT_MAX, 4, -2130640129, true, true, -static_cast<ptrdiff_t>(kPatchSpan), 2130640129,
+       kPatchSpan + 4096},
   };
   std::vector<uint8_t> memory(256);
-  uint8_t* p = memory.data() + 128;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.channels) + ", stride " +
-                 std::to_string(c.stride));
+                 std::to_string(c.stride) + ", height " + std::to_string(c.height) +
+                 ", address " + std::to_string(c.address));
+    // A chosen address is never read: only the rows' pointers are formed.
+    uint8_t* p = c.address == 0 ? memory.data() + 128 : reinterpret_cast<uint8_t*>(c.address);
     qel::core::Plane<uint8_t> plane{nullptr, -1};
     ASSERT_EQ(qel::core::normalizePlane(p, c.width, c.height, c.channels, c.stride, plane),
               c.accepted);

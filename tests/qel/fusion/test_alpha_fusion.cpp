@@ -3,6 +3,7 @@
 // and bottom-up use, and the fronts' refusals.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -254,6 +255,10 @@ TEST(AlphaFusionMask, Refusals) {
   EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.data(), nullptr, w, h, 0, 0, 0, 0), 769);
   EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.data(), d.data(), w, h, 0, 0, w - 1, 0), 769);
   EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.row(1), d.data(), w, h, 0, 0, -(w - 1), 0), 769);
+  // A bottom-up second source so tall that its lowest row would lie below address 0.
+  EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.data(), d.data(), 1516236730, 2019627520, INT_MAX,
+                     -2058156746, -1174063355, INT_MAX),
+            769);
   EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.data(), d.data(), 0, h, 0, 0, 0, 0), 0);
   EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.data(), d.data(), -3, h, 0, 0, 0, 0), 0);
   EXPECT_EQ(fuseMask(s1.data(), s2.data(), mask.data(), d.data(), w, 0, 0, 0, 0, 0), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -205,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"BorderAboveHalfHeight", false, false, false, 12, 9, 16, 16, 0, 0, 0, 0, 5},
                       Refusal{"NegativeBorder", false, false, false, 8, 8, 16, 16, 0, 0, 0, 0, -1},
                       Refusal{"ShortPatchStride", false, false, false, 8, 8, 16, 16, 23, 0, 0, 0, 2},
-                      Refusal{"ShortDestinationStride", false, false, false, 8, 8, 16, 16, 0, 47, 0, 0, 2}),
+                      Refusal{"ShortDestinationStride", false, false, false, 8, 8, 16, 16, 0, 47, 0, 0, 2},
+                      // Its lowest row would lie below address 0.
+                      Refusal{"TallBottomUpPatch", false, false, false, 8, INT_MAX, 11, 1,
+                              -2130640129, 1, 7, 0, 1}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace
