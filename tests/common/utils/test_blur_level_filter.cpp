@@ -148,6 +148,7 @@ TEST_F(BlurLevelFilterTest, AlphaByLightShareAndBlurLevel) {
       {"mode 2 rates 1", {100000, 1.0f, 2, 1.0f}, 50, 100, 0, 1.0f, 0, true, "1.00"},
       // Camera mode 1 measures against the zoomed photograph; zoom 0 is none.
       {"mode 1, zoom 2: 0.25 / 4", {100, 0.01f, 1, 2.0f}, 500, 500, 0, 1.0f, 0, true, "0.48"},
+      {"mode 1, zoom 2: 0.36 / 4", {100, 0.01f, 1, 2.0f}, 600, 600, 0, 1.0f, 0, true, "0.48"},
       {"mode 1, zoom 2: 0.648 / 4", {100, 0.01f, 1, 2.0f}, 810, 800, 0, 1.0f, 0, false, "0.48"},
       {"mode 0, zoom 2: 0.25", {100, 0.01f, 0, 2.0f}, 500, 500, 0, 1.0f, 0, false, "0.00"},
       {"mode 2, zoom 2: 0.25", {100, 0.01f, 2, 2.0f}, 500, 500, 0, 1.0f, 0, false, "1.00"},
