@@ -412,9 +412,16 @@ TEST_P(WarpFlag, IsSetUnlessTheEyesAreNearlyLevelOrUpsideDown) {
   EXPECT_EQ(get_warp_flag(c.eyes, c.mode, 640, 480, angle, flag), c.flag ? 1 : 0);
   EXPECT_EQ(flag, c.flag);
   EXPECT_LE(circleDistance(angle, c.angle), 0.01) << angle;
+  // A row on a whole degree lies on it exactly, so the bounds are met, not
+  // merely approached.
+  if (c.angle == std::floor(c.angle)) {
+    EXPECT_EQ(angle, static_cast<float>(c.angle));
+  }
 }
 
-// atan(0.25) is 14.04 degrees, atan(0.3) 16.70.
+// atan(0.25) is 14.04 degrees, atan(0.3) 16.70. The eye lines 12590 : 3373
+// and 1982 : 531 come out of the polynomial at exactly 15 degrees from the
+// level and the upside-down line: the bound counts as rolled.
 INSTANTIATE_TEST_SUITE_P(
     Cases, WarpFlag,
     ::testing::Values(
@@ -426,6 +433,10 @@ INSTANTIATE_TEST_SUITE_P(
         EyesCase{"Up17", {100, 130, 200, 100}, kNone, 343.3007558, true},
         EyesCase{"UpsideDownBy14", {200, 100, 100, 125}, kNone, 165.9637565, false},
         EyesCase{"UpsideDownBy17", {200, 100, 100, 130}, kNone, 163.3007558, true},
+        EyesCase{"Down15", {100, 100, 12690, 3473}, kNone, 15, true},
+        EyesCase{"Up15", {100, 631, 2082, 100}, kNone, 345, true},
+        EyesCase{"UpsideDownBy15", {2082, 100, 100, 631}, kNone, 165, true},
+        EyesCase{"UpsideDownBy15Up", {2082, 631, 100, 100}, kNone, 195, true},
         EyesCase{"Upright", {100, 100, 100, 200}, kNone, 90, true},
         // The points are truncated first: (100, 100) to (200, 126) is 14.57
         // degrees, though the points as given lie 15.19 degrees apart.
