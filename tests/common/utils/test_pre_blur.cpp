@@ -319,7 +319,8 @@ TEST_F(PreBlurTest, WholeImageBlurRunsInPlaceFromTheTopRowDown) {
 // An aligned 1024 face: outside the two eye regions the image is the 5 x 5
 // in-place blur; inside, beyond the feathered border, each region is the
 // 3 x 3 in-place blur of its unblurred copy; on the border it lies between
-// the two.
+// the two. The border is the full width: its innermost left column and top
+// row still take some of the 5 x 5 result.
 TEST_F(PreBlurTest, EyeRegionsKeepTheLightBlurAndAreFeatheredIn) {
   constexpr int n = 1024;
   const Bytes image = vrel_test::noise(static_cast<size_t>(n) * n * kChannels, 29);
@@ -330,7 +331,7 @@ TEST_F(PreBlurTest, EyeRegionsKeepTheLightBlurAndAreFeatheredIn) {
   for (int i = 0; i < 2; ++i) {
     light[i] = boxMean(cut(image, n, regions[i]), regions[i].w, regions[i].h, 3, true);
   }
-  size_t outsideWrong = 0, innerWrong = 0, borderWrong = 0, innerDiffers = 0;
+  size_t outsideWrong = 0, innerWrong = 0, borderWrong = 0, innerDiffers = 0, innermostBlended = 0;
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const int i = inside(regions[0], x, y) ? 0 : inside(regions[1], x, y) ? 1 : -1;
@@ -350,6 +351,11 @@ TEST_F(PreBlurTest, EyeRegionsKeepTheLightBlurAndAreFeatheredIn) {
           innerDiffers += l != heavy[at];
         } else {
           borderWrong += result[at] < std::min(l, heavy[at]) || result[at] > std::max(l, heavy[at]);
+          const bool innerColumn = rx >= kFeather && rx < r.w - kFeather;
+          const bool innerRow = ry >= kFeather && ry < r.h - kFeather;
+          const bool innermost =
+              (rx == kFeather - 1 && innerRow) || (ry == kFeather - 1 && innerColumn);
+          innermostBlended += innermost && result[at] != l;
         }
       }
     }
@@ -358,6 +364,37 @@ TEST_F(PreBlurTest, EyeRegionsKeepTheLightBlurAndAreFeatheredIn) {
   EXPECT_EQ(innerWrong, 0u);
   EXPECT_EQ(borderWrong, 0u);
   EXPECT_GT(innerDiffers, 0u);  // the two blurs do differ on noise
+  EXPECT_GT(innermostBlended, 0u);
+}
+
+// The image as laid out step by step: the 5 x 5 in-place blur, then each
+// eye region's 3 x 3 blur feathered in with a border of 10, in the given
+// order.
+Bytes laidBack(const Bytes& image, int n, const PreBlurRegion regions[2], int firstPasted) {
+  Bytes result = boxMean(image, n, n, 5, true);
+  for (int i : {firstPasted, 1 - firstPasted}) {
+    const PreBlurRegion& r = regions[i];
+    const Bytes light = boxMean(cut(image, n, r), r.w, r.h, 3, true);
+    vrel::kernels::smoothPatchRgb(light.data(), result.data(), r.w, r.h, n, n, kChannels * r.w,
+                                  kChannels * n, r.x, r.y, kFeather);
+  }
+  return result;
+}
+
+// Eyes so close that the two windows overlap: the second region is laid
+// over the first, so where they share pixels the second one's feathering
+// decides. Both are cut from the image before anything is blurred.
+TEST_F(PreBlurTest, OverlappingRegionsAreLaidBackFirstThenSecond) {
+  constexpr int n = 1024;
+  FaceEntry entry(500, 560, 540, 500, {0, 0, n, n});
+  const std::vector<PreBlurRegion> found = regionsOf(n, &entry.face, false, 0);
+  const PreBlurRegion regions[2] = {found[0], found[1]};
+  expectRegions(found, {400, 510, 160, 100}, {480, 450, 140, 100});
+
+  const Bytes image = vrel_test::noise(static_cast<size_t>(n) * n * kChannels, 41);
+  const Bytes expected = laidBack(image, n, regions, 0);
+  ASSERT_NE(expected, laidBack(image, n, regions, 1));  // the order shows
+  EXPECT_TRUE(blurred(image, n, &entry.face, false, 0) == expected);
 }
 
 // Which regions are laid back: only those of at least 20 x 20 (inside the
