@@ -7,9 +7,11 @@
 // program runs with memory tracing on and ends with the leak check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -463,6 +465,48 @@ TEST(FaceLightness, FlatFaceGivesTheLumaOfItsColourWhateverSurroundsIt) {
   EXPECT_EQ(untouched, -1);
 }
 
+// A 32 x 32 face is measured as it is: the mean of its pixels' luma,
+// truncated.
+TEST(FaceLightness, MixedFaceGivesItsMeanLumaTruncated) {
+  struct Colour {
+    uint8_t r, g, b;
+  };
+  struct Case {
+    const char* name;
+    Colour top, bottom;
+    int topRows;
+    int expected;
+  };
+  const Case cases[] = {
+      {"16 rows of grey 100 over 16 of 101: 100.5", {100, 100, 100}, {101, 101, 101}, 16, 100},
+      {"31 rows of grey 200 over one black: 193.75", {200, 200, 200}, {0, 0, 0}, 31, 193},
+      {"red over blue, lumas 60 and 23: 41.5", {200, 0, 0}, {0, 0, 200}, 16, 41},
+  };
+  constexpr int kW = 80, kH = 60, kStride = 4 * kW;
+  const sFaceVRELFaceRect rect = {24, 14, 32, 32};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestImage photo(kW, kH, 4, kStride);
+    photo.fill(255);
+    for (int y = 0; y < rect.h; ++y) {
+      const Colour& colour = y < c.topRows ? c.top : c.bottom;
+      for (int x = 0; x < rect.w; ++x) {
+        uint8_t* p = photo.pixel(rect.x + x, rect.y + y);
+        p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = 255;
+      }
+    }
+    Image record{};
+    record.width = kW;
+    record.height = kH;
+    record.format = kRgbaFormat;
+    record.plane[0].stride = kStride;
+    record.plane[0].data = photo.data();
+    int lightness = -1;
+    EXPECT_EQ(calc_lightness_rgba(&record, rect, lightness, 0), SDK_SUCCESS);
+    EXPECT_EQ(lightness, c.expected);
+  }
+}
+
 TEST(FaceLightness, BoxTheResizeRefusesMeasuresBlack) {
   TestImage photo(8, 8, 4);
   photo.fill(200);
@@ -483,6 +527,30 @@ TEST(MemoryReading, ResidentSizeIsPositiveWholePages) {
   const int kib = get_virtual_memory();
   EXPECT_GT(kib, 0);
   EXPECT_EQ(kib % 4, 0);
+}
+
+// The kernel's own account of the process's resident set, in KiB.
+long residentKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// The reading is the resident set, not the whole address space: it lies
+// between the kernel's figures taken just before and just after (give or
+// take the pages touched in between).
+TEST(MemoryReading, ReadsTheResidentSet) {
+  constexpr long kSlackKib = 256;
+  const long before = residentKib();
+  const long kib = get_virtual_memory();
+  const long after = residentKib();
+  ASSERT_GT(before, 0);
+  ASSERT_GT(after, 0);
+  EXPECT_GE(kib, std::min(before, after) - kSlackKib) << before << " " << after;
+  EXPECT_LE(kib, std::max(before, after) + kSlackKib) << before << " " << after;
 }
 
 }  // namespace
