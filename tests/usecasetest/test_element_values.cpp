@@ -54,6 +54,8 @@ const char kTypes[] =
     "    Mode mode;\n"
     "    Colour point;\n"
     "    int last;\n"
+    "    uint16 long a;\n"
+    "    uint64 long b;\n"
     "};\n";
 
 constexpr int kModeIndex = 0;
@@ -89,6 +91,9 @@ const CodeCase kCodes[] = {
     {"mode", kTypeEnumBase + kModeIndex, 4, true},
     {"point", kTypeUnknown, 0, false},
     {"last", kTypeInt32, 4, true},
+    // The 64-bit width's second marker is "uint16", not "uint64".
+    {"a", kTypeUint64, 8, true},
+    {"b", kTypeInt64, 8, true},
 };
 
 TEST(ElementTypes, EveryDeclarationGetsItsCodeSizeAndBuffer) {

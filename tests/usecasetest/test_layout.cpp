@@ -61,6 +61,9 @@ const LayoutCase kDiverging[] = {
     {"EntersTwoLevels", {0, 1, 8}, 16},
     // An array is one element of its element type.
     {"WithArray", {0, 4}, 8},
+    // A string object counts 24 bytes aligned to 8, whatever the standard
+    // library's own string holds.
+    {"CharString", {0, 8}, 32},
 };
 
 class Layout : public ::testing::Test {
