@@ -1,11 +1,13 @@
 // Cancel requests through set-param: one pending before a call is cleared by
-// the call, one arriving while the call runs marks the results record, and a
+// the call, one arriving while the call runs marks the results record (and
+// one arriving during stage one keeps stage two from its first face), and a
 // second thread cancelling while photographs are processed disturbs neither
 // the call's result nor the host's records.
 #include <atomic>
 #include <string>
 #include <thread>
 
+#include "FaceSamples.h"
 #include "GalleryFixture.h"
 #include "features/GalleryTexts.h"
 #include "support/log_capture.h"
@@ -66,6 +68,51 @@ TEST_F(GalleryTest, CancelArrivingDuringStageOneMarksTheResults) {
   ASSERT_NE(request.results(), nullptr);
   EXPECT_EQ(request.results()->processCanceled, 0);
   EXPECT_EQ(gl_processCancel.load(), 0);
+}
+
+// Three faces chosen and the request made while stage one runs: stage two
+// looks at the flag before its first face and restores none, and the same
+// param resumes the photograph from its first face.
+TEST_F(GalleryTest, CancelPendingWhenStageTwoBeginsRestoresNoFace) {
+  ASSERT_NO_FATAL_FAILURE(initHandle());
+  const int restoreSession = control.latestSession(vrel_test::kRestoreModel.fileName);
+  const std::string afterFilter = formatText(vrel::kAfterFirstFilterFormat, 3);
+  int requests = 0;
+  log.onEachLine([&](const std::string& text) {
+    if (vrel_test::endsWith(text, afterFilter)) {
+      EXPECT_EQ(requestCancel(handle), SDK_SUCCESS);
+      ++requests;
+    }
+  });
+  Photograph photograph(600, 600, 2400);
+  HostRequest request(3);
+  for (int k = 0; k < 3; ++k) request.faces[k] = frontalFace(61 + k, 100 + 200 * k, 300, 4);
+  request.in.scale = 1.0f;
+
+  EXPECT_EQ(process(request, photograph), SDK_SUCCESS);
+  log.onEachLine({});
+  ASSERT_EQ(requests, 1);
+  const sFaceVRELGalleryOutParam* record = request.results();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->faceNum, 3);
+  EXPECT_EQ(record->processCanceled, 1);
+  EXPECT_EQ(request.in.faceInfoReady, 1);
+  EXPECT_EQ(request.in.processedFaceNum, 0);
+  EXPECT_EQ(request.in.allFaceProcessed, 0);
+  EXPECT_EQ(runsOf(restoreSession), 0);
+  EXPECT_TRUE(log.has(tesk::kLogLevelInfo, formatText(vrel::kProcessSuspendFormat, 0)));
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(record->faces[k].patch, nullptr);
+    EXPECT_EQ(request.faces[k].processed, 0);
+  }
+
+  EXPECT_EQ(process(request, photograph), SDK_SUCCESS);
+  EXPECT_EQ(request.results(), record);
+  EXPECT_EQ(record->processCanceled, 0);
+  EXPECT_EQ(request.in.processedFaceNum, 3);
+  EXPECT_EQ(request.in.allFaceProcessed, 1);
+  EXPECT_EQ(runsOf(restoreSession), 3);
 }
 
 TEST_F(GalleryTest, CancelFromAnotherThreadWhilePhotographsAreProcessed) {

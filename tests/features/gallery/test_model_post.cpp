@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,16 +24,23 @@
 #include "MemoryTexts.h"
 #include "common/utils/PipelineKernels.h"
 #include "common/utils/TracedObjects.h"
+#include "features/GalleryTexts.h"
 #include "features/strategy/ModelPostTexts.h"
 
 // The executable is linked with --wrap for tesk::Native::malloc, so a test
-// can make the n-th traced allocation of post-processing fail; every other
-// allocation goes through as it is.
+// can make the n-th traced allocation of post-processing, or of the work
+// buffers, fail; every other allocation goes through as it is.
 namespace post_alloc {
 std::atomic<int> calls{0};   // allocations made by post-processing so far
 std::atomic<int> failAt{0};  // the one to refuse (counting from 1); 0: none
 constexpr char kSiteFile[] = "ModelPost.cpp";
 }  // namespace post_alloc
+
+namespace work_alloc {
+std::atomic<int> calls{0};   // allocations of the work buffers so far
+std::atomic<int> failAt{0};  // the one to refuse (counting from 1); 0: none
+constexpr char kSiteFile[] = "ProcParamMemory.cpp";
+}  // namespace work_alloc
 
 extern "C" void* __real__ZN4tesk6Native6mallocEmPKci(unsigned long size, const char* file,
                                                     int line);
@@ -43,6 +51,9 @@ extern "C" void* __wrap__ZN4tesk6Native6mallocEmPKci(unsigned long size, const c
                                                     int line) {
   if (file != nullptr && std::strcmp(file, post_alloc::kSiteFile) == 0) {
     if (++post_alloc::calls == post_alloc::failAt.load()) return nullptr;
+  }
+  if (file != nullptr && std::strcmp(file, work_alloc::kSiteFile) == 0) {
+    if (++work_alloc::calls == work_alloc::failAt.load()) return nullptr;
   }
   return __real__ZN4tesk6Native6mallocEmPKci(size, file, line);
 }
@@ -719,6 +730,66 @@ TEST_F(ModelPostTest, ARepeatedFaceReplacesItsPatch) {
   ASSERT_EQ(post(), SDK_SUCCESS);
   EXPECT_EQ(patchRgb(kSide, kSide), first);
   EXPECT_EQ(tracedBytes(), bytes + patchBytes);
+}
+
+// ---- work buffers -----------------------------------------------------------
+
+// The work buffers on a traced handle of their own, released before its
+// uninit, whose final check must find nothing left.
+class WorkBufferTest : public TracedHandleTest {
+ protected:
+  void TearDown() override {
+    work_alloc::failAt = 0;
+    releaseProcParamMem();
+    log.clear();
+    releaseHandle();
+    EXPECT_TRUE(log.has(tesk::kLogLevelError, tesk::kReleaseOkLine));
+    GalleryTest::TearDown();
+  }
+};
+
+// Each of the four buffers refused in turn: its line, the buffers made before
+// it given back with it, the ones after it still made, and release-memory of
+// the processing record leaves no traced byte behind.
+TEST_F(WorkBufferTest, RefusedBufferGivesBackThoseBeforeItAndTheRestAreStillMade) {
+  struct Buffer {
+    uint8_t* sFaceVRELProcParam::*member;
+    int64_t bytes;
+    const char* missingLine;
+  };
+  // In the order they are made.
+  const Buffer buffers[] = {
+      {&sFaceVRELProcParam::mModelInput, kModelBufferBytes, vrel::kModelInputMissing},
+      {&sFaceVRELProcParam::mModelOutput, kModelBufferBytes, vrel::kModelOutputMissing},
+      {&sFaceVRELProcParam::mCropRGBU8, kCropBufferBytes, vrel::kCropBufferMissing},
+      {&sFaceVRELProcParam::mWarpRGBU8, kModelBufferBytes, vrel::kWarpBufferMissing},
+  };
+  const int count = static_cast<int>(std::size(buffers));
+  const int64_t before = tesk::AlgorithmMemory::getInternalMemSize();
+  for (int failing = 1; failing <= count; ++failing) {
+    SCOPED_TRACE("allocation " + std::to_string(failing));
+    work_alloc::calls = 0;
+    work_alloc::failAt = failing;
+    log.clear();
+    initProcParamMem();
+    work_alloc::failAt = 0;
+    EXPECT_EQ(work_alloc::calls.load(), count);
+    EXPECT_EQ(log.messages(tesk::kLogLevelError),
+              std::vector<std::string>{buffers[failing - 1].missingLine});
+    int64_t held = 0;
+    for (int b = 0; b < count; ++b) {
+      const uint8_t* buffer = gl_procParam[0].*buffers[b].member;
+      if (b < failing) {
+        EXPECT_EQ(buffer, nullptr) << "buffer " << b;
+      } else {
+        EXPECT_NE(buffer, nullptr) << "buffer " << b;
+        held += buffers[b].bytes;
+      }
+    }
+    EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemSize(), before + held);
+    releaseProcParamMem();
+    EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemSize(), before);
+  }
 }
 
 }  // namespace
