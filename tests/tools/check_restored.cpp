@@ -5,7 +5,8 @@
 // model raises the contrast); outside each face box grown to twice its size
 // about its centre (the paste box, with its feathered border, lies within)
 // every byte is the input's. With a debug folder, face 0's crop and patch
-// are there, of one size, and differ as the face does.
+// are there, of one size, and differ as the face does; the crop holds, byte
+// for byte, the input's pixels where the output shows the patch laid in.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 namespace {
 
 using vrel_restore::Box;
+using vrel_restore::Point;
 using vrel_restore::RgbaPhotograph;
 
 // Smallest mean difference per colour byte that counts as a visible change.
@@ -73,7 +75,57 @@ bool keptOutside(const RgbaPhotograph& input, const RgbaPhotograph& output,
   return true;
 }
 
-bool debugImagesFit(const std::string& folder) {
+// Whether the colour bytes of `inner` (a part of `patch`) are the output's
+// at `at` plus inner's corner.
+bool holdsPart(const RgbaPhotograph& output, Point at, const RgbaPhotograph& patch,
+               const Box& inner) {
+  for (int y = inner.y; y < inner.y + inner.h; ++y) {
+    for (int x = inner.x; x < inner.x + inner.w; ++x) {
+      const uint8_t* p = patch.pixel(x, y);
+      const uint8_t* q = output.pixel(at.x + x, at.y + y);
+      if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) return false;
+    }
+  }
+  return true;
+}
+
+// Where the paste laid the patch into the output: the one place at which the
+// output holds the middle of the patch (inside its feathered border) as it
+// is. False when there is no such place or more than one.
+bool placeOfPatch(const RgbaPhotograph& output, const RgbaPhotograph& patch, Point* place) {
+  const Box middle = scaledAboutCentre(Box{0, 0, patch.width, patch.height}, 1, 2);
+  int found = 0;
+  for (int y = 0; y + patch.height <= output.height; ++y) {
+    for (int x = 0; x + patch.width <= output.width; ++x) {
+      if (!holdsPart(output, Point{x, y}, patch, middle)) continue;
+      *place = Point{x, y};
+      ++found;
+    }
+  }
+  if (found == 1) return true;
+  std::fprintf(stderr, "face 0: the output holds the middle of the patch at %d places\n", found);
+  return false;
+}
+
+// The first pixel at which `crop` is not the input at `place`, as text; empty
+// when every byte is.
+std::string cropMismatch(const RgbaPhotograph& input, Point place, const RgbaPhotograph& crop) {
+  for (int y = 0; y < crop.height; ++y) {
+    for (int x = 0; x < crop.width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const int want = input.pixel(place.x + x, place.y + y)[c];
+        if (crop.pixel(x, y)[c] == want) continue;
+        return "crop pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") byte " +
+               std::to_string(c) + " is " + std::to_string(crop.pixel(x, y)[c]) +
+               ", the input's " + std::to_string(want);
+      }
+    }
+  }
+  return "";
+}
+
+bool debugImagesFit(const std::string& folder, const RgbaPhotograph& input,
+                    const RgbaPhotograph& output) {
   RgbaPhotograph crop;
   RgbaPhotograph patch;
   if (!read(folder + "/face-0-crop.png", &crop) || !read(folder + "/face-0-patch.png", &patch)) {
@@ -85,8 +137,20 @@ bool debugImagesFit(const std::string& folder) {
     return false;
   }
   const double change = meanChange(crop, Box{0, 0, crop.width, crop.height}, patch, 0, 0);
-  if (change >= kVisibleChange) return true;
-  std::fprintf(stderr, "face 0: the patch differs from its crop by only %.2f\n", change);
+  if (change < kVisibleChange) {
+    std::fprintf(stderr, "face 0: the patch differs from its crop by only %.2f\n", change);
+    return false;
+  }
+  Point place;
+  if (!placeOfPatch(output, patch, &place)) return false;
+  const std::string mismatch = cropMismatch(input, place, crop);
+  if (mismatch.empty()) {
+    std::printf("face 0: patch laid in at (%d, %d), the input's pixels there in its crop\n",
+                place.x, place.y);
+    return true;
+  }
+  std::fprintf(stderr, "face 0: patch laid in at (%d, %d); %s\n", place.x, place.y,
+               mismatch.c_str());
   return false;
 }
 
@@ -123,7 +187,7 @@ int main(int argc, char** argv) {
     reach.push_back(scaledAboutCentre(faces[k].box, 2, 1));
   }
   if (!keptOutside(input, output, reach)) return 1;
-  if (argc == 5 && !debugImagesFit(argv[4])) return 1;
+  if (argc == 5 && !debugImagesFit(argv[4], input, output)) return 1;
   std::printf("restored photograph %s checked\n", argv[2]);
   return 0;
 }

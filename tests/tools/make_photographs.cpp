@@ -6,7 +6,8 @@
 // ("cut.png"), a text file named like a photograph ("notes.png"), faces files
 // listing no face ("none.txt"), a malformed line ("malformed.txt"), a face
 // with an eye on the photograph's edge ("edge.txt") and a face too large to
-// be chosen ("large.txt").
+// be chosen ("large.txt"); and one listing the face and a second one in the
+// top-left corner ("two.txt").
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -41,6 +42,15 @@ FaceDescription uprightFace(int scale = 1) {
   face.nose = at(0, 5);
   face.mouth[0] = at(-13, 20);
   face.mouth[1] = at(13, 20);
+  return face;
+}
+
+FaceDescription shifted(FaceDescription face, int dx, int dy) {
+  face.box.x += dx;
+  face.box.y += dy;
+  for (Point* p : {&face.eyes[0], &face.eyes[1], &face.nose, &face.mouth[0], &face.mouth[1]}) {
+    *p = Point{p->x + dx, p->y + dy};
+  }
   return face;
 }
 
@@ -147,6 +157,8 @@ int main(int argc, char** argv) {
        writeText(folder + "/malformed.txt",
                  vrel_restore::faceLine(face) + "\nface 1 2 3 4 five\n") &&
        writeText(folder + "/edge.txt", vrel_restore::faceLine(edge) + "\n") &&
-       writeText(folder + "/large.txt", vrel_restore::faceLine(uprightFace(3)) + "\n");
+       writeText(folder + "/large.txt", vrel_restore::faceLine(uprightFace(3)) + "\n") &&
+       writeText(folder + "/two.txt", vrel_restore::faceLine(face) + "\n" +
+                                          vrel_restore::faceLine(shifted(face, -150, -100)) + "\n");
   return ok ? 0 : 1;
 }

@@ -4,6 +4,9 @@
 // and 6 either side of the nose tip along the eye line, point 7 on the nose
 // tip, so that the library's yaw ratio of a face looking ahead is 1; the
 // outline points stay inside the photograph when the face is at its edge.
+// Beside it, which faces of a faces file fit the photograph: a box may end
+// at its right or bottom edge, not one pixel past, and a key point must not
+// lie on any edge.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +118,68 @@ INSTANTIATE_TEST_SUITE_P(Faces, HostFaceRecordTest,
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- Fitting the photograph -------------------------------------------------
+
+struct FitCase {
+  const char* name;
+  Box box;
+  int movedPoint;  // -1 none, else eyes, nose tip, mouth corners as 0 to 4
+  Point movedTo;
+  const char* refusal;  // a part of the reason; null when the face fits
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+// A level face with its key points well inside `box`.
+FaceDescription faceIn(const Box& box) {
+  FaceDescription face;
+  face.box = box;
+  face.eyes[0] = Point{box.x + 20, box.y + 30};
+  face.eyes[1] = Point{box.x + 50, box.y + 30};
+  face.nose = Point{box.x + 35, box.y + 45};
+  face.mouth[0] = Point{box.x + 22, box.y + 60};
+  face.mouth[1] = Point{box.x + 48, box.y + 60};
+  return face;
+}
+
+Point* keyPoint(FaceDescription* face, int i) {
+  Point* points[] = {&face->eyes[0], &face->eyes[1], &face->nose, &face->mouth[0],
+                     &face->mouth[1]};
+  return points[i];
+}
+
+class FaceFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FaceFitTest, BoxMayEndAtAnEdgeAndNoKeyPointLiesOnOne) {
+  const FitCase& c = GetParam();
+  FaceDescription face = faceIn(c.box);
+  if (c.movedPoint >= 0) *keyPoint(&face, c.movedPoint) = c.movedTo;
+  std::string why;
+  const int status = checkFace(face, kUprightWidth, kUprightHeight, &why);
+  if (c.refusal == nullptr) {
+    EXPECT_EQ(status, SDK_SUCCESS) << why;
+  } else {
+    EXPECT_EQ(status, SDK_INVALID_FACEINFO_ERR);
+    EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+  }
+}
+
+// The 400 x 300 photograph; its face boxes are 70 x 80.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FaceFitTest,
+    ::testing::Values(
+        FitCase{"BoxAtLeftAndTopEdges", Box{0, 0, 70, 80}, -1, {}, nullptr},
+        FitCase{"BoxAtRightEdge", Box{330, 110, 70, 80}, -1, {}, nullptr},
+        FitCase{"BoxAtBottomEdge", Box{165, 220, 70, 80}, -1, {}, nullptr},
+        FitCase{"BoxPastRightEdge", Box{331, 110, 70, 80}, -1, {}, "box (331, 110, 70, 80)"},
+        FitCase{"BoxPastBottomEdge", Box{165, 221, 70, 80}, -1, {}, "box (165, 221, 70, 80)"},
+        FitCase{"EyeOnLeftEdge", Box{0, 110, 70, 80}, 0, {0, 140}, "first eye (0, 140)"},
+        FitCase{"NoseOnTopEdge", Box{165, 0, 70, 80}, 2, {200, 0}, "nose tip (200, 0)"},
+        FitCase{"EyeOnRightEdge", Box{330, 110, 70, 80}, 1, {400, 140}, "second eye (400, 140)"},
+        FitCase{"MouthCornerOnBottomEdge", Box{165, 220, 70, 80}, 4, {213, 300},
+                "second mouth corner (213, 300)"}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vrel_restore
