@@ -27,7 +27,9 @@ void* operator new[](std::size_t bytes) {
 // Out of line, so that no caller sees the free() of a new[] array.
 [[gnu::noinline]] void operator delete[](void* p) noexcept {
   for (int i = 0; gProbe.armed && i < ArrayProbe::kSlots; ++i) {
-    if (gProbe.live[i] == p) gProbe.live[i] = nullptr;
+    if (p == nullptr || gProbe.live[i] != p) continue;
+    if (gProbe.onRelease != nullptr) gProbe.onRelease(p, gProbe.sizes[i]);
+    gProbe.live[i] = nullptr;
   }
   std::free(p);
 }

@@ -1,8 +1,10 @@
 // An allocation probe for kernels whose scratch arrays come from new[]: the
 // replacements of the global array new and delete in array_probe.cpp (linked
 // into each test program that includes this header) record, fail and track
-// the arrays while the probe is armed, and the check built on it proves that
-// a failure at any array writes nothing and leaks nothing.
+// the arrays while the probe is armed and can hand over their bytes as they
+// are released. The checks built on it prove that a failure at any array
+// writes nothing and leaks nothing, and tell which of several bodies a
+// dispatcher runs by the arrays it releases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "support/test_image.h"
@@ -27,6 +30,8 @@ struct ArrayProbe {
   int count = 0;
   size_t sizes[kSlots] = {};
   void* live[kSlots] = {};
+  // Called with each recorded array just before it is released.
+  void (*onRelease)(const void* array, size_t bytes) = nullptr;
 
   void arm(int failing) { *this = ArrayProbe{true, failing}; }
   int stillLive() const {
@@ -37,6 +42,64 @@ struct ArrayProbe {
 };
 
 extern ArrayProbe gProbe;
+
+// The arrays of one call, each with its bytes as it was released, in the
+// order released.
+using ReleasedArrays = std::vector<std::vector<uint8_t>>;
+
+inline ReleasedArrays& releasedSoFar() {
+  static ReleasedArrays arrays;
+  return arrays;
+}
+
+// Runs `call` with the probe armed (nothing failing) and gives the arrays it
+// released: bodies that obtain arrays of the same sizes but fill their tables
+// differently are told apart by them.
+template <typename Call>
+ReleasedArrays releasedArrays(Call call) {
+  releasedSoFar().clear();
+  gProbe.arm(0);
+  gProbe.onRelease = [](const void* array, size_t bytes) {
+    const auto* first = static_cast<const uint8_t*>(array);
+    releasedSoFar().emplace_back(first, first + bytes);
+  };
+  call();
+  gProbe.armed = false;
+  ReleasedArrays arrays;
+  arrays.swap(releasedSoFar());
+  return arrays;
+}
+
+// Whether `dispatched`, called on `src` onto dstW x dstH, runs the body
+// numbered `expected` among `bodies` (each a number and a resize body): it
+// releases the same arrays as a direct call of that body. Bodies that release
+// the same arrays on this input cannot be told apart; the message names all
+// that match.
+template <typename Dispatched, typename Body>
+::testing::AssertionResult runsBody(int expected, Dispatched dispatched,
+                                    const std::vector<std::pair<int, Body>>& bodies,
+                                    const TestImage& src, int dstW, int dstH) {
+  const auto arraysOf = [&](auto body) {
+    TestImage dst(dstW, dstH, src.channels());
+    return releasedArrays([&] {
+      body(src.data(), dst.data(), src.width(), src.height(), dstW, dstH, src.stride(),
+           dst.stride());
+    });
+  };
+  const ReleasedArrays ran = arraysOf(dispatched);
+  std::vector<int> matching;
+  for (const auto& [number, body] : bodies) {
+    if (arraysOf(body) == ran) matching.push_back(number);
+  }
+  for (int number : matching) {
+    if (number == expected) return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "not body " << expected << "; it releases the arrays of";
+  for (int number : matching) failure << " body " << number;
+  if (matching.empty()) failure << " no listed body";
+  return failure;
+}
 
 // One call of `body` obtains the arrays of `sizes` in that order and releases
 // them all; a failure at any of them leaves std::bad_alloc, releases the

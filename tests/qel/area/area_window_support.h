@@ -1,7 +1,7 @@
 // What the tests of the windowed area-coefficient bodies share: the windowed
 // instances by window size and vertical direction, and the comparison of
 // direct calls of them, on a page-guarded source, with the generic body of
-// the same direction over a table of cases.
+// the same direction over a table of cases; which body the engine runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qel/neon/imgproc/internal/area/resize_area_coefficients_v01.h"
+#include "support/array_probe.h"
 #include "support/body_parity.h"
 #include "support/page_guard.h"
 #include "support/test_image.h"
@@ -72,6 +73,41 @@ template <bool UpscaleY>
         return vrel_test::runResize(kGenericBody<UpscaleY>, bodySource(c), c.size.dstW,
                                     c.size.dstH);
       });
+}
+
+// ---- which body the engine runs -----------------------------------------------
+
+struct DispatchCase {
+  vrel_test::SizePair size;
+  int n;  // the body the dispatcher picks: the windowed one for N, 0 the generic one
+};
+
+inline std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
+  return os << c.size << " (N " << c.n << ")";
+}
+
+// The bodies that the dispatcher of one vertical direction chooses from, by
+// number: the generic body as 0, the windowed body for N as N.
+template <bool UpscaleY>
+std::vector<std::pair<int, Body>> dispatcherChoices(bool upscaleX) {
+  std::vector<std::pair<int, Body>> bodies = {{0, kGenericBody<UpscaleY>}};
+  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
+    bodies.push_back({n, windowedBody<UpscaleY>(n, upscaleX)});
+  }
+  return bodies;
+}
+
+// Whether the engine runs body n (0 the generic body) for a size pair, seen
+// from outside its bytes: it releases the scratch arrays, sizes and contents,
+// of n's direct call (the windowed bodies differ in the window bases and
+// local indexes of their tables).
+inline ::testing::AssertionResult engineRunsBody(const vrel_test::SizePair& s, int n) {
+  const TestImage src = TestImage::tight(s.srcW, s.srcH, 3, 17u * s.srcW + s.dstW);
+  const bool upscaleX = s.srcW < s.dstW;
+  const auto choices = s.srcH < s.dstH ? dispatcherChoices<true>(upscaleX)
+                                       : dispatcherChoices<false>(upscaleX);
+  return vrel_test::runsBody(n, &Flex::resizeInternal<rs::AreaCoefficients>, choices, src,
+                             s.dstW, s.dstH);
 }
 
 }  // namespace area_window_test

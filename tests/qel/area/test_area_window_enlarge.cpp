@@ -256,28 +256,34 @@ TEST(AreaWindowEnlargeHeight, RowsSteppingOverASourceRowWriteTheGenericBytes) {
 
 // ---- through the dispatcher and the front ------------------------------------
 
-struct DispatchCase {
-  SizePair size;
-  int n;  // the body the dispatcher picks: the windowed one for N, 0 the generic one
-};
-
-std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
-  return os << c.size << " (N " << c.n << ")";
-}
+using area_window_test::DispatchCase;
 
 TestImage dispatchSource(const SizePair& s) {
   return TestImage::tight(s.srcW, s.srcH, kChannels, 31u * s.srcW + s.dstH, s.srcW * 3 + 7);
 }
 
-// Direct calls of the dispatchers of an enlarged height, by the width rule:
-// N = max(ceil(srcW / dstW), 2) when srcW >= 16N and N <= 16.
-TEST(AreaWindowEnlargeHeight, DispatchersChooseByTheWindowRule) {
-  const std::vector<DispatchCase> cases = {
+// The width rule of the dispatchers of an enlarged height:
+// N = max(ceil(srcW / dstW), 2) when srcW >= 16N and N <= 16; for every N
+// also exactly 16N at ratio N, one pixel short of it and a ratio just above
+// N - 1.
+std::vector<DispatchCase> dispatchCases() {
+  std::vector<DispatchCase> cases = {
       {{128, 2, 16, 5}, 8}, {{128, 2, 17, 5}, 8}, {{127, 2, 16, 5}, 0}, {{144, 2, 16, 5}, 9},
       {{143, 2, 16, 5}, 0}, {{256, 2, 32, 5}, 8}, {{257, 2, 32, 5}, 9}, {{256, 2, 16, 5}, 16},
       {{257, 2, 16, 5}, 0}, {{40, 2, 20, 5}, 2},  {{47, 2, 16, 5}, 0},  {{32, 2, 64, 5}, 2},
       {{31, 2, 62, 5}, 0},
   };
+  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
+    cases.push_back({{16 * n, 3, 16, 8}, n});
+    cases.push_back({{16 * n - 1, 3, 16, 8}, 0});
+    cases.push_back({{48 * (n - 1) + 1, 3, 48, 8}, n});
+  }
+  return cases;
+}
+
+// Direct calls of the dispatchers of an enlarged height.
+TEST(AreaWindowEnlargeHeight, DispatchersChooseByTheWindowRule) {
+  const std::vector<DispatchCase> cases = dispatchCases();
   for (const DispatchCase& c : cases) {
     EXPECT_EQ(rs::flexWindowBlocks(c.size.srcW, c.size.dstW), c.n) << c;
   }
@@ -290,6 +296,13 @@ TEST(AreaWindowEnlargeHeight, DispatchersChooseByTheWindowRule) {
       cases, through(&Flex::resizeDispatch<AreaCoefficients, false, true>)));
   EXPECT_TRUE(vrel_test::sameAsGenericBodies(
       cases, through(&Flex::resizeDispatch<AreaCoefficients, true, true>)));
+}
+
+// The body that runs is the one for the N of the rule (0: the generic body).
+TEST(AreaWindowEnlargeHeight, DispatcherRunsTheBodyOfItsWindowSize) {
+  for (const DispatchCase& c : dispatchCases()) {
+    EXPECT_TRUE(area_window_test::engineRunsBody(c.size, c.n)) << c;
+  }
 }
 
 // The public area resize on a page-guarded source with padded rows, once top

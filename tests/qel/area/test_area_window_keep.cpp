@@ -234,6 +234,45 @@ TEST(AreaWindowedKeepHeight, RowSplitsWriteTheGenericBytes) {
   EXPECT_TRUE(area_window_test::instancesWriteTheGenericBytes<false>(bodies));
 }
 
+// ---- through the dispatcher ------------------------------------------------------
+
+using area_window_test::DispatchCase;
+
+// The width rule, N = max(ceil(srcW / dstW), 2) when srcW >= 16N and N <= 16:
+// for every N exactly 16N at ratio N, one pixel short of it and a ratio just
+// above N - 1; ratio exactly 3 and just above it on a wider row, ratios on
+// both sides of 16 at 1000 pixels and above 16 on the narrowest row, and the
+// front's route of an enlarged width on both sides of 32 source columns.
+std::vector<DispatchCase> dispatchCases() {
+  std::vector<DispatchCase> cases = {
+      {{99, 5, 33, 5}, 3},  {{100, 5, 33, 5}, 4}, {{1000, 4, 63, 4}, 16}, {{1000, 4, 62, 4}, 0},
+      {{257, 5, 16, 3}, 0}, {{32, 6, 45, 6}, 2},  {{31, 6, 45, 6}, 0},
+  };
+  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
+    cases.push_back({{16 * n, 5, 16, 3}, n});
+    cases.push_back({{16 * n - 1, 5, 16, 3}, 0});
+    cases.push_back({{48 * (n - 1) + 1, 5, 48, 3}, n});
+  }
+  return cases;
+}
+
+// The body that runs is the one for the N of the rule (0: the generic body),
+// and its bytes are the generic body's.
+TEST(AreaWindowedKeepHeight, DispatcherRunsTheBodyOfItsWindowSize) {
+  const std::vector<DispatchCase> cases = dispatchCases();
+  for (const DispatchCase& c : cases) {
+    EXPECT_EQ(rs::flexWindowBlocks(c.size.srcW, c.size.dstW), c.n) << c;
+    EXPECT_TRUE(area_window_test::engineRunsBody(c.size, c.n)) << c;
+  }
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, [](const DispatchCase& c) {
+    const vrel_test::SizePair& s = c.size;
+    return vrel_test::runGuarded(&Flex::resizeInternal<rs::AreaCoefficients>,
+                                 TestImage::tight(s.srcW, s.srcH, 3, 41u * s.srcW + s.dstW,
+                                                  s.srcW * 3 + 5),
+                                 s.dstW, s.dstH);
+  }));
+}
+
 // Bottom-up images (negative strides on both sides) give the generic body's
 // bytes for the same rows.
 TEST(AreaWindowedKeepHeight, NegativeStridesWriteTheGenericBytes) {

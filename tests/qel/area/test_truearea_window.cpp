@@ -60,17 +60,27 @@ int chooser(const unsigned char* src, unsigned char* dst, int srcW, int srcH, in
 
 struct RouteCase {
   SizePair size;
-  bool windowed;  // whether a windowed instance computes it
+  int n;  // the instance that computes it, 0 the generic body
 };
 
 std::ostream& operator<<(std::ostream& os, const RouteCase& c) {
-  return os << c.size << (c.windowed ? " windowed" : " generic");
+  return os << c.size << " (N " << c.n << ")";
+}
+
+// The generic body as 0 and the windowed instances by N.
+std::vector<std::pair<int, Body>> trueAreaBodies() {
+  std::vector<std::pair<int, Body>> bodies = {{0, kGeneric}};
+  for (int n = 1; n <= Engine::kWindowedBodies; ++n) bodies.push_back({n, windowedInstance(n)});
+  return bodies;
 }
 
 class TrueAreaRoute : public ::testing::TestWithParam<RouteCase> {};
 
-// The body is told apart by its scratch arrays; either way the bytes are the
-// generic body's.
+// The body is told apart by its scratch arrays: the generic body obtains
+// fewer, and the windowed instances fill their lookup bytes and window bases
+// by their window of 16 * ceil(N / 2) pixels (instances 2K - 1 and 2K are one
+// body, so the arrays tell the pair). Either way the bytes are the generic
+// body's.
 TEST_P(TrueAreaRoute, ReachesTheExpectedBodyWithTheGenericBytes) {
   const RouteCase c = GetParam();
   const TestImage src = source(c.size);
@@ -78,19 +88,37 @@ TEST_P(TrueAreaRoute, ReachesTheExpectedBodyWithTheGenericBytes) {
   const TestImage routed =
       vrel_test::runResize(&chooser, src, c.size.dstW, c.size.dstH, c.size.dstW * 3 + 4);
   gProbe.armed = false;
-  EXPECT_EQ(c.windowed ? kWindowedArrays : kGenericArrays, gProbe.count);
+  EXPECT_EQ(c.n > 0 ? kWindowedArrays : kGenericArrays, gProbe.count);
+  EXPECT_TRUE(vrel_test::runsBody(c.n, &chooser, trueAreaBodies(), src, c.size.dstW,
+                                  c.size.dstH));
   EXPECT_TRUE(vrel_test::samePixels(routed, run(kGeneric, src, c.size.dstW, c.size.dstH)));
+}
+
+// For every N up to the last instance: exactly 16N at ratio N, one pixel short
+// of it (the generic body) and a ratio just above N - 1.
+std::vector<RouteCase> windowBoundaryCases() {
+  std::vector<RouteCase> cases;
+  for (int n = 2; n <= Engine::kWindowedBodies; ++n) {
+    cases.push_back({{16 * n, 40, 16, 30}, n});
+    cases.push_back({{16 * n - 1, 40, 16, 30}, 0});
+    cases.push_back({{48 * (n - 1) + 1, 30, 48, 20}, n});
+  }
+  return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, TrueAreaRoute,
-    ::testing::Values(RouteCase{{32, 40, 16, 30}, true}, RouteCase{{31, 40, 16, 30}, false},
-                      RouteCase{{48, 30, 16, 20}, true}, RouteCase{{66, 30, 21, 20}, true},
-                      RouteCase{{80, 30, 16, 20}, true}, RouteCase{{240, 30, 16, 20}, true},
-                      RouteCase{{241, 30, 16, 20}, false}, RouteCase{{64, 64, 64, 40}, true},
-                      RouteCase{{1024, 1024, 69, 69}, true},
-                      RouteCase{{1024, 1024, 68, 68}, false},
-                      RouteCase{{32, 3, 512, 2}, true}, RouteCase{{33, 3, 512, 2}, true}));
+    ::testing::Values(RouteCase{{32, 40, 16, 30}, 2}, RouteCase{{31, 40, 16, 30}, 0},
+                      RouteCase{{48, 30, 16, 20}, 3}, RouteCase{{66, 30, 21, 20}, 4},
+                      RouteCase{{80, 30, 16, 20}, 5}, RouteCase{{240, 30, 16, 20}, 15},
+                      RouteCase{{241, 30, 16, 20}, 0}, RouteCase{{64, 64, 64, 40}, 2},
+                      RouteCase{{1024, 1024, 69, 69}, 15},
+                      RouteCase{{1024, 1024, 68, 68}, 0}, RouteCase{{256, 40, 16, 30}, 0},
+                      RouteCase{{99, 9, 33, 5}, 3}, RouteCase{{100, 9, 33, 5}, 4},
+                      RouteCase{{32, 3, 512, 2}, 2}, RouteCase{{33, 3, 512, 2}, 2}));
+
+INSTANTIATE_TEST_SUITE_P(WindowBoundaries, TrueAreaRoute,
+                         ::testing::ValuesIn(windowBoundaryCases()));
 
 // A direct call of the windowed dispatcher gives the generic body wherever no
 // instance serves: a row shorter than 16 * N at any N, and a wide enough row

@@ -210,21 +210,38 @@ TestImage grayFront(const FrontCase& c) {
 }
 
 // The face mask onto the paste boxes of the pipeline, and the selection
-// boundaries: one pixel short of 16N, exactly 16N at ratio N for every N.
-TEST(WindowedGray, DispatchedMasksAndBoundariesWriteTheGenericBytes) {
+// boundaries with the height reduced and enlarged (the wide windows from
+// N = 9): one pixel short of 16N, exactly 16N at ratio N and a ratio just
+// above N - 1 for every N, and ratios above 16.
+std::vector<FrontCase> maskAndBoundaryCases() {
   std::vector<FrontCase> cases = {
       {{256, 256, 300, 300}, 2}, {{256, 256, 200, 200}, 2}, {{256, 256, 120, 90}, 3},
       {{256, 256, 40, 40}, 7},   {{256, 256, 16, 16}, 16},  {{256, 256, 500, 180}, 2},
-      {{31, 9, 16, 5}, 0},       {{257, 9, 16, 5}, 0},
+      {{31, 9, 16, 5}, 0},       {{257, 9, 16, 5}, 0},      {{257, 3, 16, 8}, 0},
   };
   for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
     cases.push_back({{16 * n, 9, 16, 5}, n});
     cases.push_back({{16 * n - 1, 3, 16, 8}, 0});
+    cases.push_back({{16 * n, 3, 16, 8}, n});
+    cases.push_back({{48 * (n - 1) + 1, 9, 48, 5}, n});
+    cases.push_back({{48 * (n - 1) + 1, 3, 48, 8}, n});
   }
+  return cases;
+}
+
+TEST(WindowedGray, DispatchedMasksAndBoundariesWriteTheGenericBytes) {
+  const std::vector<FrontCase> cases = maskAndBoundaryCases();
   for (const FrontCase& c : cases) {
     EXPECT_EQ(rs::flexWindowBlocks(c.size.srcW, c.size.dstW), c.n) << c;
   }
   EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, grayFront));
+}
+
+// The body that runs is the one for the N of the rule (0: the generic body).
+TEST(WindowedGray, DispatcherRunsTheBodyOfItsWindowSize) {
+  for (const FrontCase& c : maskAndBoundaryCases()) {
+    EXPECT_TRUE(window_test::engineRunsBody<1>(c.size, c.n)) << c;
+  }
 }
 
 // ---- allocation failures ---------------------------------------------------------

@@ -156,17 +156,35 @@ TestImage frontOutput(const DispatchCase& c) {
 
 // Both axes enlarged (N = 2 from 32 source columns, the generic body below),
 // a width reduced 12- and 16-fold with a height grown, a ratio just above 16,
-// and the 16-fold reduction of a tall source onto 256 x 256.
-TEST(WindowedRgbaEnlargeHeight, DispatchedCallsWriteTheGenericBytes) {
-  const std::vector<DispatchCase> cases = {
+// and the 16-fold reduction of a tall source onto 256 x 256; for every N
+// exactly 16N at ratio N, one pixel short of it and a ratio just above N - 1.
+std::vector<DispatchCase> dispatchCases() {
+  std::vector<DispatchCase> cases = {
       {{100, 100, 150, 150}, 2}, {{32, 10, 40, 20}, 2},   {{31, 10, 40, 20}, 0},
       {{100, 100, 200, 300}, 2}, {{192, 1, 16, 2}, 12},   {{191, 1, 16, 2}, 0},
       {{256, 1, 16, 2}, 16},     {{257, 1, 16, 2}, 0},    {{4096, 255, 256, 256}, 16},
   };
+  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
+    cases.push_back({{16 * n, 3, 16, 8}, n});
+    cases.push_back({{16 * n - 1, 3, 16, 8}, 0});
+    cases.push_back({{48 * (n - 1) + 1, 3, 48, 8}, n});
+  }
+  return cases;
+}
+
+TEST(WindowedRgbaEnlargeHeight, DispatchedCallsWriteTheGenericBytes) {
+  const std::vector<DispatchCase> cases = dispatchCases();
   for (const DispatchCase& c : cases) {
     EXPECT_EQ(rs::flexWindowBlocks(c.size.srcW, c.size.dstW), c.n) << c;
   }
   EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, frontOutput));
+}
+
+// The body that runs is the one for the N of the rule (0: the generic body).
+TEST(WindowedRgbaEnlargeHeight, DispatcherRunsTheBodyOfItsWindowSize) {
+  for (const DispatchCase& c : dispatchCases()) {
+    EXPECT_TRUE(window_test::engineRunsBody<4>(c.size, c.n)) << c;
+  }
 }
 
 // ---- allocation failures -----------------------------------------------------

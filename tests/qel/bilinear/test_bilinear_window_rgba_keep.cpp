@@ -148,14 +148,18 @@ TestImage frontOutput(const DispatchCase& c, const Layout& layout) {
   return dst;
 }
 
-// The selection boundaries: a source one pixel short of 16N, exactly 16N for
-// every N at ratio N, a ratio above 16, ratios on both sides of 16 at 1000
-// pixels, a ratio between 2 and 3, 400 columns onto 34 (N = 12) and onto 32
-// (N = 13, its second block pulled back), enlarged and unchanged widths, one
-// output row.
+// The selection boundaries: for every N exactly 16N at ratio N, one pixel
+// short of 16N (the generic body) and a ratio just above N - 1; a ratio above
+// 16, ratios on both sides of 16 at 1000 pixels, a ratio between 2 and 3, 400
+// columns onto 34 (N = 12) and onto 32 (N = 13, its second block pulled back),
+// enlarged and unchanged widths, one output row.
 std::vector<DispatchCase> dispatchCases() {
-  std::vector<DispatchCase> cases = {{{31, 9, 16, 5}, 0}};
-  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) cases.push_back({{16 * n, 9, 16, 5}, n});
+  std::vector<DispatchCase> cases;
+  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
+    cases.push_back({{16 * n, 9, 16, 5}, n});
+    cases.push_back({{16 * n - 1, 9, 16, 5}, 0});
+    cases.push_back({{48 * (n - 1) + 1, 9, 48, 5}, n});
+  }
   const DispatchCase more[] = {
       {{257, 9, 16, 5}, 0},   {{1000, 7, 63, 3}, 16}, {{1000, 7, 62, 3}, 0},
       {{100, 9, 37, 4}, 3},   {{400, 5, 34, 3}, 12},  {{400, 5, 32, 3}, 13},
@@ -175,6 +179,13 @@ TEST(WindowedRgbaKeepHeight, DispatchedCallsWriteTheGenericBytes) {
   const Layout padded{7, 5, false};
   EXPECT_TRUE(vrel_test::sameAsGenericBodies(
       cases, [&padded](const DispatchCase& c) { return frontOutput(c, padded); }));
+}
+
+// The body that runs is the one for the N of the rule (0: the generic body).
+TEST(WindowedRgbaKeepHeight, DispatcherRunsTheBodyOfItsWindowSize) {
+  for (const DispatchCase& c : dispatchCases()) {
+    EXPECT_TRUE(window_test::engineRunsBody<4>(c.size, c.n)) << c;
+  }
 }
 
 TEST(WindowedRgbaKeepHeight, EveryStrideLayoutWritesTheGenericBytes) {

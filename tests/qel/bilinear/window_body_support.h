@@ -138,4 +138,29 @@ inline std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
   return os << c.size << " (N " << c.n << ")";
 }
 
+// The bodies that the dispatcher of one vertical direction chooses from, by
+// number: the generic body as 0, the windowed body for N as N.
+template <bool UpscaleY, int Channels>
+std::vector<std::pair<int, Body>> dispatcherChoices(bool upscaleX) {
+  std::vector<std::pair<int, Body>> bodies = {{0, kGenericBody<UpscaleY, Channels>}};
+  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
+    bodies.push_back({n, windowedBody<UpscaleY, Channels>(n, upscaleX)});
+  }
+  return bodies;
+}
+
+// Whether the engine runs body n (0 the generic body) for a size pair, seen
+// from outside its bytes: it releases the scratch arrays, sizes and contents,
+// of n's direct call (the windowed bodies differ in the window bases and
+// offsets of their tables).
+template <int Channels>
+::testing::AssertionResult engineRunsBody(const vrel_test::SizePair& s, int n) {
+  const TestImage src = TestImage::tight(s.srcW, s.srcH, Channels, 13u * s.srcW + s.dstW);
+  const bool upscaleX = s.srcW < s.dstW;
+  const auto choices = s.srcH < s.dstH ? dispatcherChoices<true, Channels>(upscaleX)
+                                       : dispatcherChoices<false, Channels>(upscaleX);
+  return vrel_test::runsBody(n, &FlexFor<Channels>::template resizeInternal<rs::BilinearCoeffs>,
+                             choices, src, s.dstW, s.dstH);
+}
+
 }  // namespace window_test
