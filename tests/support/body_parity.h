@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <type_traits>
+#include <vector>
 
 #include "qel/core/dispatch_control.h"
 #include "support/test_image.h"
@@ -23,6 +24,30 @@ struct SizePair {
 
 inline std::ostream& operator<<(std::ostream& os, const SizePair& c) {
   return os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH;
+}
+
+// One row of a dispatcher table: the sizes and the body the dispatcher picks,
+// the windowed one for N or 0 for the generic one.
+struct DispatchCase {
+  SizePair size;
+  int n;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
+  return os << c.size << " (N " << c.n << ")";
+}
+
+// The window boundaries of every N from 2 to maxN, at one pair of heights:
+// 16N -> 16 (ratio exactly N at the narrowest source a window serves),
+// 16N - 1 -> 16 (one pixel short of it: the generic body) and
+// 48(N - 1) + 1 -> 48 (a ratio just above N - 1).
+inline void appendWindowBoundaries(std::vector<DispatchCase>& cases, int maxN, int srcH,
+                                   int dstH) {
+  for (int n = 2; n <= maxN; ++n) {
+    cases.push_back({{16 * n, srcH, 16, dstH}, n});
+    cases.push_back({{16 * n - 1, srcH, 16, dstH}, 0});
+    cases.push_back({{48 * (n - 1) + 1, srcH, 48, dstH}, n});
+  }
 }
 
 // Success when both images hold the same pixels; otherwise the first

@@ -169,6 +169,18 @@ struct RgbaPicture {
 
 int intOf(uint32_t field) { return static_cast<int>(field); }
 
+// The host's record of an RGBA photograph over the test image's pixels, its
+// plane giving only the stride (as the lightness helper needs).
+Image rgbaRecordOver(TestImage& photo) {
+  Image record{};
+  record.width = static_cast<uint32_t>(photo.width());
+  record.height = static_cast<uint32_t>(photo.height());
+  record.format = kRgbaFormat;
+  record.plane[0].stride = static_cast<uint32_t>(photo.stride());
+  record.plane[0].data = photo.data();
+  return record;
+}
+
 // The kernel library's front towards pixels over the same records, into a
 // copy of the destination as it stands.
 int frontToRgba(const Image& yuv, const Image& rgba, TestImage& into) {
@@ -446,12 +458,7 @@ TEST(FaceLightness, FlatFaceGivesTheLumaOfItsColourWhateverSurroundsIt) {
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 7;
       }
     }
-    Image record{};
-    record.width = kW;
-    record.height = kH;
-    record.format = kRgbaFormat;
-    record.plane[0].stride = kStride;
-    record.plane[0].data = photo.data();
+    Image record = rgbaRecordOver(photo);
 
     const int64_t tracedBefore = AlgorithmMemory::getInternalMemSize();
     int lightness = -1;
@@ -495,12 +502,7 @@ TEST(FaceLightness, MixedFaceGivesItsMeanLumaTruncated) {
         p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = 255;
       }
     }
-    Image record{};
-    record.width = kW;
-    record.height = kH;
-    record.format = kRgbaFormat;
-    record.plane[0].stride = kStride;
-    record.plane[0].data = photo.data();
+    Image record = rgbaRecordOver(photo);
     int lightness = -1;
     EXPECT_EQ(calc_lightness_rgba(&record, rect, lightness, 0), SDK_SUCCESS);
     EXPECT_EQ(lightness, c.expected);
@@ -510,11 +512,7 @@ TEST(FaceLightness, MixedFaceGivesItsMeanLumaTruncated) {
 TEST(FaceLightness, BoxTheResizeRefusesMeasuresBlack) {
   TestImage photo(8, 8, 4);
   photo.fill(200);
-  Image record{};
-  record.width = record.height = 8;
-  record.format = kRgbaFormat;
-  record.plane[0].stride = 32;
-  record.plane[0].data = photo.data();
+  Image record = rgbaRecordOver(photo);
   int lightness = -1;
   EXPECT_EQ(calc_lightness_rgba(&record, {0, 0, 0, 4}, lightness, 0), SDK_SUCCESS);
   EXPECT_EQ(lightness, 0);

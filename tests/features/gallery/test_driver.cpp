@@ -2,8 +2,9 @@
 // checks before any work, stage one's results record, the resume of a
 // photograph, release-memory between photographs, and camera mode 1's
 // half-size copy with the face records brought to its scale once per
-// photograph. Stage one selects no face yet, so every photograph that gets
-// that far ends with an empty results record and every face counted done.
+// photograph. The fixture's photograph has no face that stage one selects, so
+// every photograph that gets that far ends with an empty results record and
+// every face counted done.
 #include <string>
 #include <vector>
 

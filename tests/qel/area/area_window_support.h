@@ -77,14 +77,7 @@ template <bool UpscaleY>
 
 // ---- which body the engine runs -----------------------------------------------
 
-struct DispatchCase {
-  vrel_test::SizePair size;
-  int n;  // the body the dispatcher picks: the windowed one for N, 0 the generic one
-};
-
-inline std::ostream& operator<<(std::ostream& os, const DispatchCase& c) {
-  return os << c.size << " (N " << c.n << ")";
-}
+using vrel_test::DispatchCase;
 
 // The bodies that the dispatcher of one vertical direction chooses from, by
 // number: the generic body as 0, the windowed body for N as N.

@@ -273,11 +273,7 @@ std::vector<DispatchCase> dispatchCases() {
       {{257, 2, 16, 5}, 0}, {{40, 2, 20, 5}, 2},  {{47, 2, 16, 5}, 0},  {{32, 2, 64, 5}, 2},
       {{31, 2, 62, 5}, 0},
   };
-  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
-    cases.push_back({{16 * n, 3, 16, 8}, n});
-    cases.push_back({{16 * n - 1, 3, 16, 8}, 0});
-    cases.push_back({{48 * (n - 1) + 1, 3, 48, 8}, n});
-  }
+  vrel_test::appendWindowBoundaries(cases, rs::kMaxWindowBlocks, 3, 8);
   return cases;
 }
 

@@ -248,11 +248,7 @@ std::vector<DispatchCase> dispatchCases() {
       {{99, 5, 33, 5}, 3},  {{100, 5, 33, 5}, 4}, {{1000, 4, 63, 4}, 16}, {{1000, 4, 62, 4}, 0},
       {{257, 5, 16, 3}, 0}, {{32, 6, 45, 6}, 2},  {{31, 6, 45, 6}, 0},
   };
-  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
-    cases.push_back({{16 * n, 5, 16, 3}, n});
-    cases.push_back({{16 * n - 1, 5, 16, 3}, 0});
-    cases.push_back({{48 * (n - 1) + 1, 5, 48, 3}, n});
-  }
+  vrel_test::appendWindowBoundaries(cases, rs::kMaxWindowBlocks, 5, 3);
   return cases;
 }
 

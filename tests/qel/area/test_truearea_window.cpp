@@ -58,14 +58,8 @@ int chooser(const unsigned char* src, unsigned char* dst, int srcW, int srcH, in
 
 // ---- the chooser's routes ---------------------------------------------------
 
-struct RouteCase {
-  SizePair size;
-  int n;  // the instance that computes it, 0 the generic body
-};
-
-std::ostream& operator<<(std::ostream& os, const RouteCase& c) {
-  return os << c.size << " (N " << c.n << ")";
-}
+// The sizes and the instance that computes them, 0 the generic body.
+using RouteCase = vrel_test::DispatchCase;
 
 // The generic body as 0 and the windowed instances by N.
 std::vector<std::pair<int, Body>> trueAreaBodies() {
@@ -98,11 +92,7 @@ TEST_P(TrueAreaRoute, ReachesTheExpectedBodyWithTheGenericBytes) {
 // of it (the generic body) and a ratio just above N - 1.
 std::vector<RouteCase> windowBoundaryCases() {
   std::vector<RouteCase> cases;
-  for (int n = 2; n <= Engine::kWindowedBodies; ++n) {
-    cases.push_back({{16 * n, 40, 16, 30}, n});
-    cases.push_back({{16 * n - 1, 40, 16, 30}, 0});
-    cases.push_back({{48 * (n - 1) + 1, 30, 48, 20}, n});
-  }
+  vrel_test::appendWindowBoundaries(cases, Engine::kWindowedBodies, 40, 30);
   return cases;
 }
 

@@ -190,14 +190,7 @@ TEST(WindowedGray, TwentyFiveFoldHeightShowsSourceRowOneInRowTwelve) {
 
 // ---- through the dispatcher ------------------------------------------------------
 
-struct FrontCase {
-  SizePair size;
-  int n;  // the body the dispatcher picks: the windowed one for N, 0 the generic one
-};
-
-std::ostream& operator<<(std::ostream& os, const FrontCase& c) {
-  return os << c.size << " (N " << c.n << ")";
-}
+using FrontCase = vrel_test::DispatchCase;
 
 TestImage grayFront(const FrontCase& c) {
   const SizePair& s = c.size;
@@ -219,13 +212,9 @@ std::vector<FrontCase> maskAndBoundaryCases() {
       {{256, 256, 40, 40}, 7},   {{256, 256, 16, 16}, 16},  {{256, 256, 500, 180}, 2},
       {{31, 9, 16, 5}, 0},       {{257, 9, 16, 5}, 0},      {{257, 3, 16, 8}, 0},
   };
-  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
-    cases.push_back({{16 * n, 9, 16, 5}, n});
-    cases.push_back({{16 * n - 1, 3, 16, 8}, 0});
-    cases.push_back({{16 * n, 3, 16, 8}, n});
-    cases.push_back({{48 * (n - 1) + 1, 9, 48, 5}, n});
-    cases.push_back({{48 * (n - 1) + 1, 3, 48, 8}, n});
-  }
+  // Both vertical directions.
+  vrel_test::appendWindowBoundaries(cases, rs::kMaxWindowBlocks, 9, 5);
+  vrel_test::appendWindowBoundaries(cases, rs::kMaxWindowBlocks, 3, 8);
   return cases;
 }
 

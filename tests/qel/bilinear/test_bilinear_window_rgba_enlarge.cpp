@@ -164,11 +164,7 @@ std::vector<DispatchCase> dispatchCases() {
       {{100, 100, 200, 300}, 2}, {{192, 1, 16, 2}, 12},   {{191, 1, 16, 2}, 0},
       {{256, 1, 16, 2}, 16},     {{257, 1, 16, 2}, 0},    {{4096, 255, 256, 256}, 16},
   };
-  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
-    cases.push_back({{16 * n, 3, 16, 8}, n});
-    cases.push_back({{16 * n - 1, 3, 16, 8}, 0});
-    cases.push_back({{48 * (n - 1) + 1, 3, 48, 8}, n});
-  }
+  vrel_test::appendWindowBoundaries(cases, rs::kMaxWindowBlocks, 3, 8);
   return cases;
 }
 

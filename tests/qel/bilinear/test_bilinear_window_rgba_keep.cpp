@@ -155,11 +155,7 @@ TestImage frontOutput(const DispatchCase& c, const Layout& layout) {
 // enlarged and unchanged widths, one output row.
 std::vector<DispatchCase> dispatchCases() {
   std::vector<DispatchCase> cases;
-  for (int n = 2; n <= rs::kMaxWindowBlocks; ++n) {
-    cases.push_back({{16 * n, 9, 16, 5}, n});
-    cases.push_back({{16 * n - 1, 9, 16, 5}, 0});
-    cases.push_back({{48 * (n - 1) + 1, 9, 48, 5}, n});
-  }
+  vrel_test::appendWindowBoundaries(cases, rs::kMaxWindowBlocks, 9, 5);
   const DispatchCase more[] = {
       {{257, 9, 16, 5}, 0},   {{1000, 7, 63, 3}, 16}, {{1000, 7, 62, 3}, 0},
       {{100, 9, 37, 4}, 3},   {{400, 5, 34, 3}, 12},  {{400, 5, 32, 3}, 13},
