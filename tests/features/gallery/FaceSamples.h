@@ -3,6 +3,7 @@
 // orientation.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/utils/GalleryHostRecords.h"
@@ -15,19 +16,50 @@ namespace gallery_test {
 // 200), eye-to-mouth height 110. Angles 0; points 5, 6 and 7 level with
 // point 7 halfway (yaw ratio 1); nothing occluded. Every offset is a multiple
 // of ten, so each size in tenths keeps integer points.
+constexpr int32_t kFrontalOffsets[16] = {-50, -50, 50,   -50, 0,   10, -40, 60,
+                                         40,  60,  -100, 0,   100, 0,  0,   0};
+
 inline sFaceVRELGalleryInFace frontalFace(int32_t hostId, int32_t centreX = 500,
                                           int32_t centreY = 500, int32_t tenths = 10) {
-  constexpr int32_t kOffsets[16] = {-50, -50, 50,   -50, 0,   10, -40, 60,
-                                    40,  60,  -100, 0,   100, 0,  0,   0};
   const auto scaled = [tenths](int32_t offset) { return offset * tenths / 10; };
   sFaceVRELGalleryInFace face{};
   face.id = hostId;
   face.rect =
       sFaceVRELFaceRect{centreX + scaled(-100), centreY + scaled(-100), scaled(200), scaled(200)};
   for (int i = 0; i < 16; ++i) {
-    face.landmarks[i] = (i % 2 == 0 ? centreX : centreY) + scaled(kOffsets[i]);
+    face.landmarks[i] = (i % 2 == 0 ? centreX : centreY) + scaled(kFrontalOffsets[i]);
   }
   face.landmarkNum = kHostOcclusionFlagCount;
+  return face;
+}
+
+// The frontal face around (centreX, centreY) at hundredths / 100 of its size
+// (finer steps than frontalFace's, for a chosen eye-to-mouth height), its
+// eyes, nose tip and mouth corners turned about the centre by `roll` degrees
+// and rounded to the nearest pixel (a positive roll turns the face
+// counter-clockwise as seen, which moves the top of the head to the left).
+// The three profile points stay level: only the yaw test reads them, and a
+// face turned by 90 degrees would read as seen from the side. Roll 0 gives
+// frontalFace at hundredths / 10 tenths whenever that is a whole number.
+inline sFaceVRELGalleryInFace rolledFace(int32_t hostId, int32_t centreX, int32_t centreY,
+                                         int32_t hundredths, float roll) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr int kKeyPointValues = 10;
+  sFaceVRELGalleryInFace face = frontalFace(hostId, centreX, centreY);
+  face.rect = sFaceVRELFaceRect{centreX - hundredths, centreY - hundredths, 2 * hundredths,
+                                2 * hundredths};
+  const double size = hundredths / 100.0;
+  const double a = roll * kPi / 180.0;
+  for (int i = 0; i < 16; i += 2) {
+    const double dx = kFrontalOffsets[i] * size;
+    const double dy = kFrontalOffsets[i + 1] * size;
+    const bool turned = i < kKeyPointValues;
+    const double x = turned ? dx * std::cos(a) + dy * std::sin(a) : dx;
+    const double y = turned ? -dx * std::sin(a) + dy * std::cos(a) : dy;
+    face.landmarks[i] = centreX + static_cast<int32_t>(std::lround(x));
+    face.landmarks[i + 1] = centreY + static_cast<int32_t>(std::lround(y));
+  }
+  face.roll = roll;
   return face;
 }
 

@@ -122,26 +122,6 @@ uint8_t changed(uint8_t in) {
   return static_cast<uint8_t>(std::clamp(std::lround(kGain * in + kOffset), 0L, 255L));
 }
 
-// A frontal face upright around (cx, cy) at tenths / 10 of the sample size,
-// its eyes, nose tip and mouth corners turned about the centre by `roll`
-// degrees (a positive roll turns the face counter-clockwise as seen, which
-// moves the top of the head to the left). The three profile points stay
-// level: only the yaw test reads them, and a face turned by 90 degrees would
-// read as seen from the side.
-sFaceVRELGalleryInFace rolledFace(int32_t cx, int32_t cy, int tenths, float roll) {
-  sFaceVRELGalleryInFace face = frontalFace(41, cx, cy, tenths);
-  const double a = roll * kPi / 180.0;
-  for (int i = 0; i < 10; i += 2) {
-    const double dx = face.landmarks[i] - cx;
-    const double dy = face.landmarks[i + 1] - cy;
-    face.landmarks[i] = cx + static_cast<int32_t>(std::lround(dx * std::cos(a) + dy * std::sin(a)));
-    face.landmarks[i + 1] =
-        cy + static_cast<int32_t>(std::lround(-dx * std::sin(a) + dy * std::cos(a)));
-  }
-  face.roll = roll;
-  return face;
-}
-
 struct RollCase {
   float roll;
   int orientation;
@@ -240,7 +220,7 @@ TEST_P(AlignedRestoreTest, FaceIsRestoredOnTheTemplateAndPastedBackOnItsPlace) {
   const int uprightW = quarter ? kPhotoH : kPhotoW;
   const int uprightH = quarter ? kPhotoW : kPhotoH;
   HostRequest request(1);
-  request.faces[0] = turnedFace(rolledFace(uprightW / 2, uprightH / 2, 5, c.roll), c.orientation,
+  request.faces[0] = turnedFace(rolledFace(41, uprightW / 2, uprightH / 2, 50, c.roll), c.orientation,
                                 kPhotoW, kPhotoH);
   request.in.orientation = c.orientation;
   request.in.scale = 1.0f;
