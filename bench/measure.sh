@@ -3,9 +3,11 @@
 # the bilinear resize, the area resizes (the area-coefficient and the
 # true-area bodies, where their scripts exist) and the other kernels (NV21 to
 # RGBA, quarter turns, box filter, bicubic, perspective warp, fusion, smooth
-# patching). Each family script cross-builds its counting program against the
-# AArch64 kernels and counts this library's and OpenCV's and libyuv's guest
-# instructions under qemu with the counting plugin; see bench/README.md.
+# patching), then the pipeline's. Each family script cross-builds its counting
+# program against the AArch64 kernels and counts this library's and OpenCV's
+# and libyuv's guest instructions under qemu with the counting plugin; the
+# pipeline's counts the library's own work per stage of every case and checks
+# its targets; see bench/README.md.
 #
 #   bench/measure.sh [BUILD_ROOT]        (default: build/bench)
 # The environment reaches every family script (SKIP_HOST=1 leaves out the
@@ -13,7 +15,7 @@
 set -euo pipefail
 
 bench=$(cd "$(dirname "$0")" && pwd)
-families=(resize_bilinear resize_area resize_truearea kernels_misc)
+families=(resize_bilinear resize_area resize_truearea kernels_misc pipeline)
 for family in "${families[@]}"; do
   script=$bench/$family/measure.sh
   [[ -x $script || -f $script ]] || continue

@@ -20,8 +20,15 @@ source "$(dirname "$0")/../measure_env.sh"
 a64=$root/aarch64-pipeline
 program=$a64/pipeline/bench_pipeline_insn
 journals=$root/pipeline-journals
-# Targets of the library's own work, in millions of guest instructions.
-per_face_target=300
+# Targets of the library's own work, in millions of guest instructions: per
+# face for the single upright face and for every case, the rolled face
+# against the upright one of the same paste box, and camera mode 1's
+# half-size preparation.
+upright_case=faces_1
+upright_target=45
+per_face_target=90
+rolled_case=faces_1_rolled_30
+rolled_ratio_target=2
 half_size_target=60
 
 host_timings() {
@@ -111,13 +118,27 @@ instruction_counts() {
       previous=$stage
     done
     if [[ ${stages[*]} == *stage_two* && $faces -gt 0 ]]; then
-      awk -v n=$own_photo -v f="$faces" -v t=$per_face_target 'BEGIN {
-        printf "%-26s %-10s %10.3f   (stage one + stage two + paste) / %d faces, target %d: %s\n",
-               "", "per_face", n / f / 1e6, f, t, n / f / 1e6 < t ? "met" : "NOT met" }'
+      per_face[$name]=$(( own_photo / faces ))
+      local target=$per_face_target
+      [[ $name == "$upright_case" ]] && target=$upright_target
+      awk -v n=$own_photo -v f="$faces" -v t="$target" 'BEGIN {
+        printf "%-26s %-10s %10.3f   (stage one + stage two + paste) / %d faces, target <= %d: %s\n",
+               "", "per_face", n / f / 1e6, f, t, n / f / 1e6 <= t ? "met" : "NOT met" }'
     fi
   done
+  rolled_check
 }
 
-declare -A stages_of faces_of
+# The rolled face's per-face figure against the upright face's of the same
+# paste box.
+rolled_check() {
+  [[ -n ${per_face[$rolled_case]:-} && -n ${per_face[$upright_case]:-} ]] || return 0
+  awk -v r="${per_face[$rolled_case]}" -v u="${per_face[$upright_case]}" \
+    -v t=$rolled_ratio_target -v rc=$rolled_case -v uc=$upright_case 'BEGIN {
+      printf "\n%s per face / %s per face: %.3f / %.3f = %.2f, target <= %d: %s\n",
+             rc, uc, r / 1e6, u / 1e6, r / u, t, r <= t * u ? "met" : "NOT met" }'
+}
+
+declare -A stages_of faces_of per_face
 [[ ${SKIP_HOST:-0} == 1 ]] || host_timings
 [[ ${SKIP_AARCH64:-0} == 1 ]] || instruction_counts

@@ -13,8 +13,6 @@
 namespace pipeline_bench {
 namespace {
 
-constexpr size_t kPhotoBytes = static_cast<size_t>(kPhotoStride) * kPhotoHeight;
-
 // Raised while stage one runs: the hook then asks the driver to stop before
 // its first face.
 bool gCancelArmed = false;
@@ -30,9 +28,14 @@ void fillNoise(std::vector<uint8_t>& bytes) {
   }
 }
 
-void describe(Image* image, std::vector<uint8_t>& bytes) {
-  tesk::setImage(image, bytes.data(), kPhotoWidth, kPhotoHeight, kPhotoStride, kPhotoHeight,
-                 kHostRgbaFormat);
+// Packed rows of four-byte pixels.
+size_t photographBytes(const PhotographSetting& setting) {
+  return static_cast<size_t>(4) * setting.width * setting.height;
+}
+
+void describe(Image* image, std::vector<uint8_t>& bytes, const PhotographSetting& setting) {
+  tesk::setImage(image, bytes.data(), setting.width, setting.height, 4 * setting.width,
+                 setting.height, kHostRgbaFormat);
 }
 
 std::string countProblem(const char* what, int actual, int expected) {
@@ -54,15 +57,19 @@ void installRunHook(znet_standin::StandinControl& control) {
 }
 
 PhotographCycle::PhotographCycle(const std::string& caseName)
-    : mCaseName(caseName), mInputBytes(kPhotoBytes), mOutputBytes(kPhotoBytes) {
+    : mCaseName(caseName),
+      mSetting(settingOf(caseName)),
+      mInputBytes(photographBytes(mSetting)),
+      mOutputBytes(photographBytes(mSetting)) {
   fillNoise(mInputBytes);
-  describe(&mInput, mInputBytes);
-  describe(&mOutput, mOutputBytes);
+  describe(&mInput, mInputBytes, mSetting);
+  describe(&mOutput, mOutputBytes, mSetting);
   mIn.iso = 200;
   mIn.zoomValue = 1.0f;
-  mIn.scale = 1.0f;
+  mIn.scale = mSetting.scale;
   mIn.exposureTime = 0.02f;
-  mIn.cameraMode = isHalfSizeCase(caseName) ? 1 : 0;
+  mIn.orientation = mSetting.orientation;
+  mIn.cameraMode = mSetting.cameraMode;
   mParam.inParam = &mIn;
   startOver();
 }
@@ -132,7 +139,9 @@ std::string PhotographCycle::problemAfter(Stage stage) const {
     case Stage::kStageTwo:
       if (mIn.allFaceProcessed != 1) return "not every face was restored";
       for (int i = 0; i < record->faceNum; ++i) {
-        if (record->faces[i].hasMask != 0) return "face " + std::to_string(i) + " has a mask";
+        if ((record->faces[i].hasMask != 0) != mSetting.masks) {
+          return "face " + std::to_string(i) + (mSetting.masks ? " has no mask" : " has a mask");
+        }
       }
       return countProblem("faces restored", mIn.processedFaceNum, faceNum);
     case Stage::kPaste:

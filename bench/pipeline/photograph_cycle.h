@@ -41,13 +41,15 @@ class PhotographCycle {
   void startOver();
   // What is wrong after `stage` for a measurement of the case: empty when
   // stage one chose every face and restored none, stage two restored them all
-  // without a mask and paste pasted them all.
+  // (each with a mask when the case's paste boxes overlap, else without) and
+  // paste pasted them all.
   std::string problemAfter(Stage stage) const;
 
  private:
   int halfSizeCopy();
 
   std::string mCaseName;
+  const PhotographSetting& mSetting;
   std::vector<sFaceVRELGalleryInFace> mFaces;
   std::vector<uint8_t> mInputBytes;
   std::vector<uint8_t> mOutputBytes;
