@@ -220,8 +220,8 @@ TEST_P(AlignedRestoreTest, FaceIsRestoredOnTheTemplateAndPastedBackOnItsPlace) {
   const int uprightW = quarter ? kPhotoH : kPhotoW;
   const int uprightH = quarter ? kPhotoW : kPhotoH;
   HostRequest request(1);
-  request.faces[0] = turnedFace(rolledFace(41, uprightW / 2, uprightH / 2, 50, c.roll), c.orientation,
-                                kPhotoW, kPhotoH);
+  request.faces[0] = turnedFace(rolledFace(41, uprightW / 2, uprightH / 2, 50, c.roll),
+                                c.orientation, kPhotoW, kPhotoH);
   request.in.orientation = c.orientation;
   request.in.scale = 1.0f;
   sFaceVRELGalleryInFace host = request.faces[0];
