@@ -1,8 +1,9 @@
 // The kernel cases counted in AArch64 guest instructions (NV21 to RGBA,
-// quarter turns, the 9 x 9 box filter, bicubic resizes, the perspective warp,
-// masked fusion and smooth patching), with one call of each implementation:
-// this library's entry point, and OpenCV's and libyuv's counterpart where the
-// build found them and they have one.
+// quarter turns, the 5 x 5 and 9 x 9 box filters, bicubic resizes, the
+// perspective warp, masked fusion and smooth patching), with one call of each
+// implementation: this library's entry point (the 5 x 5 filter's body, which
+// has none), and OpenCV's and libyuv's counterpart where the build found them
+// and they have one.
 #pragma once
 
 #include <algorithm>
@@ -36,6 +37,7 @@ enum class Op {
   kRotateCcwRgba,
   kRotateCwGray,
   kRotateCwRgb,
+  kBox5Rgb,
   kBox9Rgb,
   kBicubicGray,
   kWarpRgb,
@@ -82,6 +84,7 @@ inline constexpr Case kCases[] = {
      {0, 0}},
     {"rotate_cw_gray_4032x3024", Op::kRotateCwGray, 4032, 3024, 3024, 4032, Impl::kLibyuv, {0, 0}},
     {"rotate_cw_rgb_4032x3024", Op::kRotateCwRgb, 4032, 3024, 3024, 4032, Impl::kOpenCv, {0, 0}},
+    {"box5_rgb_1024x1024", Op::kBox5Rgb, 1024, 1024, 1024, 1024, Impl::kOpenCv, {1, 1.0}},
     {"box9_rgb_1024x1024", Op::kBox9Rgb, 1024, 1024, 1024, 1024, Impl::kOpenCv, {1, 1.0}},
     {"bicubic_gray_512x512_to_1024x1024", Op::kBicubicGray, 512, 512, 1024, 1024, Impl::kQelGeneric,
      {1, 1.0}},
@@ -106,6 +109,7 @@ inline int srcChannels(Op op) {
     case Op::kRotateCwGray:
     case Op::kBicubicGray: return 1;
     case Op::kRotateCwRgb:
+    case Op::kBox5Rgb:
     case Op::kBox9Rgb:
     case Op::kWarpRgb:
     case Op::kSmoothPatch3: return 3;
@@ -167,6 +171,14 @@ inline int qelRun(const Case& c, Buffers& b) {
       return rotate_v00<unsigned char, RotateMode::ROTATE_90_CW, 1, 1>(s, d, c.srcW, c.srcH, 0, 0);
     case Op::kRotateCwRgb:
       return rotate_v00<unsigned char, RotateMode::ROTATE_90_CW, 3, 1>(s, d, c.srcW, c.srcH, 0, 0);
+    case Op::kBox5Rgb: {
+      // The 5 x 5 filter has no front: its body, as the pipeline calls it.
+      const internal_boxFilter_v01::BoxFilter<unsigned char, 3, 1, 5, qel::BorderType::REFLECT_101,
+                                              true>
+          filter;
+      filter(s, d, c.srcW, c.srcH, 3 * c.srcW, 3 * c.dstW, nullptr);
+      return 0;
+    }
     case Op::kBox9Rgb:
       return boxFilter_v01<unsigned char, unsigned char, 3, 1, 9, qel::BorderType::REFLECT_101,
                            true>(s, d, c.srcW, c.srcH, 0, 0, nullptr);
@@ -215,10 +227,13 @@ inline int openCvRun(const Case& c, Buffers& b) {
                  c.op == Op::kRotateCcwRgba ? cv::ROTATE_90_COUNTERCLOCKWISE
                                             : cv::ROTATE_90_CLOCKWISE);
       break;
-    case Op::kBox9Rgb:
-      cv::blur(cv::Mat(c.srcH, c.srcW, st, b.src.data()), out, cv::Size(9, 9), cv::Point(-1, -1),
+    case Op::kBox5Rgb:
+    case Op::kBox9Rgb: {
+      const int k = c.op == Op::kBox5Rgb ? 5 : 9;
+      cv::blur(cv::Mat(c.srcH, c.srcW, st, b.src.data()), out, cv::Size(k, k), cv::Point(-1, -1),
                cv::BORDER_REFLECT_101);
       break;
+    }
     case Op::kBicubicGray:
       cv::resize(cv::Mat(c.srcH, c.srcW, st, b.src.data()), out, out.size(), 0, 0,
                  cv::INTER_CUBIC);

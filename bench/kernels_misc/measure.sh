@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Counts the AArch64 guest instructions of the kernel cases of
-# bench_kernels_insn.cpp (NV21 to RGBA, quarter turns, the 9 x 9 box filter,
-# bicubic resizes, the perspective warp, masked fusion, smooth patching) under
+# bench_kernels_insn.cpp (NV21 to RGBA, quarter turns, the 5 x 5 and 9 x 9 box
+# filters, bicubic resizes, the perspective warp, masked fusion, smooth
+# patching) under
 # qemu-user with the counting plugin, one call per process minus a run that
 # only prepares the buffers, for this library and for OpenCV and libyuv where
 # they have a counterpart. Before counting, each case's output is compared

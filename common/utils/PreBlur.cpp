@@ -22,10 +22,9 @@ constexpr double kAlignedEyeY = 0.51171875;
 // The first window's left edge moves this far left, the second's this far
 // right.
 constexpr int kEyeWindowShift = 20;
-// Regions narrower or lower than this are not laid back.
+// Regions narrower or lower than this are not laid back (nor blurred).
 constexpr int kMinPastedSide = 20;
 constexpr int kFeatherBorder = 10;
-constexpr int kRegionBlurSide = 3;
 constexpr int kWholeBlurSide = 5;
 constexpr int kChannels = 3;
 // Largest side whose row of RGB bytes an int can hold.
@@ -117,11 +116,12 @@ int modelinfer_preblur(unsigned char* rgb, int n, const sSingleFaceInfo* face,
   PreBlurRegion regions[2];
   preblurEyeRegions(n, face, aligned, orientation, regions);
 
-  // Both eye regions are taken out before anything is blurred.
+  // Both eye regions are taken out before anything is blurred; a region too
+  // small to be laid back is not taken at all.
   unsigned char* copies[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {
     const PreBlurRegion& r = regions[i];
-    if (!liesInside(r, n)) continue;
+    if (!liesInside(r, n) || r.w < kMinPastedSide || r.h < kMinPastedSide) continue;
     const int rowBytes = kChannels * r.w;
     copies[i] = static_cast<unsigned char*>(tesk::Native::malloc(
         static_cast<unsigned long>(rowBytes) * static_cast<unsigned long>(r.h), VREL_TRACE_SITE));
@@ -132,17 +132,14 @@ int modelinfer_preblur(unsigned char* rgb, int n, const sSingleFaceInfo* face,
   }
   for (int i = 0; i < 2; ++i) {
     const PreBlurRegion& r = regions[i];
-    if (copies[i] == nullptr || r.w < kRegionBlurSide || r.h < kRegionBlurSide) continue;
+    if (copies[i] == nullptr) continue;
     vrel::kernels::boxFilterRgb3x3(copies[i], copies[i], r.w, r.h, kChannels * r.w,
                                    kChannels * r.w);
   }
   if (n >= kWholeBlurSide) vrel::kernels::boxFilterRgb5x5(rgb, rgb, n, n, stride, stride);
   for (int i = 0; i < 2; ++i) {
     const PreBlurRegion& r = regions[i];
-    if (copies[i] == nullptr || r.x >= n || r.y >= n || r.w < kMinPastedSide ||
-        r.h < kMinPastedSide) {
-      continue;
-    }
+    if (copies[i] == nullptr) continue;
     vrel::kernels::smoothPatchRgb(copies[i], rgb, r.w, r.h, n, n, kChannels * r.w, stride, r.x,
                                   r.y, kFeatherBorder);
   }

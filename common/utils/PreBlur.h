@@ -30,14 +30,13 @@ struct PreBlurRegion {
 void preblurEyeRegions(int n, const sSingleFaceInfo* face, bool aligned, int orientation,
                        PreBlurRegion regions[2]);
 
-// Blurs the n x n RGB image (rows packed) in place: each eye region that lies
-// inside the image is copied out first and blurred 3 x 3 in its own traced
-// buffer (when at least 3 x 3), then the whole image is blurred 5 x 5 (when
-// n >= 5), then each eye region of at least 20 x 20 is laid back with a
-// feathered border of 10 pixels, the first eye first. Both box blurs run in
-// place from the top row down, so the rows above a row enter its sums
-// already blurred. A region whose buffer cannot be had keeps the 5 x 5
-// result. `unused` is not read. Always 0; a null image or an n outside
-// [1, INT_MAX / 3] is left alone.
+// Blurs the n x n RGB image (rows packed) in place: each eye region of at
+// least 20 x 20 that lies inside the image is copied out first and blurred
+// 3 x 3 in its own traced buffer, then the whole image is blurred 5 x 5 (when
+// n >= 5), then each such region is laid back with a feathered border of 10
+// pixels, the first eye first. Both box blurs run in place from the top row
+// down, so the rows above a row enter its sums already blurred. A region
+// whose buffer cannot be had keeps the 5 x 5 result. `unused` is not read.
+// Always 0; a null image or an n outside [1, INT_MAX / 3] is left alone.
 int modelinfer_preblur(unsigned char* rgb, int n, const sSingleFaceInfo* face, signed char* unused,
                        bool aligned, int orientation);

@@ -1,6 +1,7 @@
 // Three-channel box filters (3 x 3, 5 x 5, 9 x 9): the mean rule with the
 // reflect-101 border over widths around the 16-pixel steps, in-place use row
-// by row, strides and the 9 x 9 front's refusals.
+// by row, the normalisation of every sum (scalar and vector), strides and the
+// 9 x 9 front's refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "qel/neon/imgproc/boxFilter.h"
 #include "reflect_index.h"
+#include "qel_neon.h"
 #include "support/body_parity.h"
 
 namespace {
@@ -142,6 +144,16 @@ void expectRoundedMeans() {
   using ColSum = impl::FilterColSumProcessor<unsigned char, 3, 1, K, true>;
   for (int s = 0; s <= K * K * 255; ++s) {
     ASSERT_EQ(ColSum::normalize(s), (2 * s + K * K) / (2 * K * K)) << "K " << K << " sum " << s;
+  }
+  // The vector steps' 16-bit normalisation, sixteen consecutive sums a call.
+  for (int first = 0; first <= K * K * 255; first += 16) {
+    uint16_t sums[16];
+    for (int i = 0; i < 16; ++i) sums[i] = static_cast<uint16_t>(std::min(first + i, K * K * 255));
+    uint8_t out[16];
+    vst1q_u8(out, ColSum::normalizeSixteen(vld1q_u16(sums), vld1q_u16(sums + 8)));
+    for (int i = 0; i < 16; ++i) {
+      ASSERT_EQ(out[i], ColSum::normalize(sums[i])) << "K " << K << " sum " << sums[i];
+    }
   }
 }
 

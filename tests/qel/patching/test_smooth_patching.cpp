@@ -1,11 +1,13 @@
 // Smooth patching: the weight tables (their documented off-by-one entries and
 // the vector rows against the per-entry formula), the band layout of the
-// blend with cut patches, strides and refusals.
+// blend with cut patches, the vector band blend against the per-pixel one,
+// strides and refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "qel/cpp/imgproc/smoothPatching.h"
@@ -168,6 +170,92 @@ TEST(SmoothPatchingStrides, ZeroAndNegativeStridesDescribeTheSameImages) {
   EXPECT_TRUE(samePixels(bottomUp, packed));
   EXPECT_TRUE(packed.outsideUntouched());
   EXPECT_TRUE(bottomUp.outsideUntouched());
+}
+
+// The vector band blend against the per-pixel one: widths and borders around
+// the 8- and 16-pixel steps, patches cut at the right and bottom edges inside
+// each band and inside the middle, both channel counts, padded and packed
+// strides.
+struct ParityCase {
+  int ch, W, H, n, DW, DH, x, y, patchPad, dstPad;
+};
+
+std::ostream& operator<<(std::ostream& os, const ParityCase& c) {
+  return os << c.ch << " channels, " << c.W << "x" << c.H << " border " << c.n << " at (" << c.x
+            << "," << c.y << ") in " << c.DW << "x" << c.DH << ", pads " << c.patchPad << "/"
+            << c.dstPad;
+}
+
+std::vector<ParityCase> parityCases() {
+  std::vector<ParityCase> cases;
+  int index = 0;
+  for (int ch : {3, 4}) {
+    for (int W : {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 47, 48, 49, 64, 65, 98}) {
+      for (int n : {0, 1, 7, 8, 9, 16, 17, 24, 25, W / 2}) {
+        if (n > W / 2) continue;
+        for (int H : {std::max(1, 2 * n), 2 * n + 11}) {
+          // Columns and rows of the patch that fall inside the destination.
+          const int kept[][2] = {{W, H}, {W - 1, H - 1}, {W - n / 2, H}, {W, H - n / 2},
+                                 {W - n - 1, H - n - 1}, {n - 1, n}, {1, 1}};
+          for (const auto& k : kept) {
+            const int cols = k[0], rows = k[1];
+            if (cols < 1 || rows < 1 || cols > W || rows > H) continue;
+            const int x = 3 + index % 5, y = 1 + index % 3;
+            const int pad = index % 2 == 0 ? 0 : 5;
+            cases.push_back({ch, W, H, n, x + cols + (cols == W ? 4 : 0),
+                             y + rows + (rows == H ? 2 : 0), x, y, pad, 7 - pad});
+            ++index;
+          }
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+TEST(SmoothPatchingBodies, VectorBandBlendMatchesThePerPixelRows) {
+  const std::vector<ParityCase> cases = parityCases();
+  ASSERT_GT(cases.size(), 1000u);
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, [](const ParityCase& c) {
+    const TestImage patch =
+        TestImage::tight(c.W, c.H, c.ch, c.W * 13 + c.n, c.ch * c.W + c.patchPad);
+    TestImage dst(c.DW, c.DH, c.ch, c.ch * c.DW + c.dstPad);
+    dst.fillRandom(c.H * 7 + c.x);
+    EXPECT_EQ(patchImage(c.ch, patch.data(), dst.data(), c.W, c.H, c.DW, c.DH, patch.stride(),
+                         dst.stride(), c.x, c.y, c.n),
+              0);
+    return dst;
+  }));
+}
+
+// Extreme values in every lane: a white patch over black and a black patch
+// over white give the weights themselves (and their complements) in every
+// pixel of the band, including the full weight 256 of fall[0] for n = 1.
+TEST(SmoothPatchingBodies, VectorBandBlendMatchesAtExtremeValues) {
+  struct Extreme {
+    int ch, W, n;
+    uint8_t patchValue, dstValue;
+  };
+  const Extreme cases[] = {{4, 96, 48, 255, 0}, {4, 96, 48, 0, 255}, {3, 82, 41, 255, 0},
+                           {3, 82, 41, 0, 255}, {4, 34, 1, 255, 0},  {3, 34, 1, 0, 255},
+                           {4, 50, 16, 255, 255}};
+  for (const Extreme& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.ch << " channels, border " << e.n << ", "
+                                    << int(e.patchValue) << " over " << int(e.dstValue));
+    const auto run = [&] {
+      TestImage patch(e.W, e.W, e.ch);
+      patch.fill(e.patchValue);
+      TestImage dst(e.W + 3, e.W + 2, e.ch);
+      dst.fill(e.dstValue);
+      EXPECT_EQ(patchImage(e.ch, patch.data(), dst.data(), e.W, e.W, e.W + 3, e.W + 2, 0, 0, 2, 1,
+                           e.n),
+                0);
+      return dst;
+    };
+    const TestImage fast = run();
+    qel::core::ScopedGenericBodies generic;
+    EXPECT_TRUE(samePixels(fast, run()));
+  }
 }
 
 struct Refusal {

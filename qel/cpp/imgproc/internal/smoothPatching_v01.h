@@ -3,7 +3,9 @@
 // into what the destination holds (linear ramps along the edges, their
 // products in the corners) and copying the rest. A patch that reaches past
 // the destination's right or bottom edge is cut there; every written pixel
-// keeps the weight it has in the uncut patch.
+// keeps the weight it has in the uncut patch. The band pixels are blended in
+// vector steps; with the generic bodies forced, pixel by pixel (the same
+// bytes).
 //
 // Nothing is checked: the front guarantees buffers, 0 <= x < DW, 0 <= y < DH,
 // 0 <= n <= min(W, H) / 2 and positive strides of at least a row.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "qel/core/dispatch_control.h"
 #include "qel/cpp/imgproc/internal/smoothPatching_rows_v01.h"
 #include "qel/cpp/imgproc/internal/smoothPatching_tables_v01.h"
 #include "qel/qel_types.h"
@@ -27,8 +30,20 @@ class SmoothPatching_v01 {
   using RowsProcessor =
       SmoothPatchingRowsProcessor<SrcT, DstT, int, kChannels, kVersion, kOption, Mode, kWeightBits>;
 
+  // The vector rows unless the generic bodies are forced.
   void operator()(const SrcT* patch, DstT* dst, int W, int H, int DW, int DH, int patchStride,
                   int dstStride, int x, int y, int n) {
+    if (core::genericBodiesForced()) {
+      patchRows<kScalarRows>(patch, dst, W, H, DW, DH, patchStride, dstStride, x, y, n);
+    } else {
+      patchRows<kVectorRows>(patch, dst, W, H, DW, DH, patchStride, dstStride, x, y, n);
+    }
+  }
+
+ private:
+  template <int kVariant>
+  void patchRows(const SrcT* patch, DstT* dst, int W, int H, int DW, int DH, int patchStride,
+                 int dstStride, int x, int y, int n) {
     const SmoothPatchingTables tables(n);
     const int cols = std::min(W, DW - x);
     mRows.mColBegin = 0;
@@ -42,23 +57,22 @@ class SmoothPatching_v01 {
     constexpr int kClamp = 255;
     int r = 0;
     for (; r < topEnd; ++r) {
-      mRows.template smoothPatchForTopRowsByVerticalIdx<0>(
+      mRows.template smoothPatchForTopRowsByVerticalIdx<kVariant>(
           patchRow(patch, r, patchStride), dstRow(dst, x, y + r, dstStride), W, H, patchStride,
           dstStride, tables.topLeft(), tables.rise(), tables.topRight(), kClamp, n, r);
     }
     for (; r < middleEnd; ++r) {
-      mRows.template smoothPatchForMidRowsByVerticalIdx<0>(
+      mRows.template smoothPatchForMidRowsByVerticalIdx<kVariant>(
           patchRow(patch, r, patchStride), dstRow(dst, x, y + r, dstStride), W, H, patchStride,
           dstStride, tables.rise(), tables.fall(), kClamp, n, r);
     }
     for (; r < rows; ++r) {
-      mRows.template smoothPatchForDownRowsByVerticalIdx<0>(
+      mRows.template smoothPatchForDownRowsByVerticalIdx<kVariant>(
           patchRow(patch, r, patchStride), dstRow(dst, x, y + r, dstStride), W, H, patchStride,
           dstStride, tables.bottomLeft(), tables.fall(), tables.bottomRight(), kClamp, n, r);
     }
   }
 
- private:
   static const SrcT* patchRow(const SrcT* patch, int r, int stride) {
     return patch + static_cast<ptrdiff_t>(r) * stride;
   }

@@ -3,8 +3,11 @@
 //
 // Normalisation: out = min(255, (S * M + 2^30) >> 31) with M = round(2^31 / K^2),
 // which equals S / K^2 rounded to nearest for every reachable S. The vector
-// steps compute the same value with a saturating rounding doubling
-// multiply-high ((2 * S * M + 2^31) >> 32) and saturating narrowing.
+// steps reach the same value in 16-bit lanes: a doubling multiply-high by
+// m = round(2^(15 + s) / K^2) gives floor(S * m / 2^15), about S * 2^s / K^2,
+// and a rounding narrowing shift by s then gives
+// floor((S * m + 2^(14 + s)) / 2^(15 + s)), which is S / K^2 rounded for every
+// S up to K^2 * 255 with the (m, s) below (the tests check every sum).
 #pragma once
 
 #include <algorithm>
@@ -20,14 +23,20 @@ struct BoxNormalization;
 template <>
 struct BoxNormalization<3> {
   static constexpr int32_t kMultiplier = 238609294;  // 0x0E38E38E
+  static constexpr int16_t kVectorMultiplier = 29127;
+  static constexpr int kVectorShift = 3;
 };
 template <>
 struct BoxNormalization<5> {
   static constexpr int32_t kMultiplier = 85899346;  // 0x051EB852
+  static constexpr int16_t kVectorMultiplier = 20972;
+  static constexpr int kVectorShift = 4;
 };
 template <>
 struct BoxNormalization<9> {
   static constexpr int32_t kMultiplier = 26512144;  // 0x01948B10
+  static constexpr int16_t kVectorMultiplier = 25891;
+  static constexpr int kVectorShift = 6;
 };
 
 template <typename T, int kChannels, int kVersion, int K, bool kNormalize>
@@ -58,26 +67,29 @@ struct FilterColSumProcessor {
     int x = 0;
     for (; x + 16 <= width; x += 16) {
       const ptrdiff_t first = static_cast<ptrdiff_t>(x) * 3;
-      const uint8x8x3_t lo = sumAndNormalizeEight(line + first);
-      const uint8x8x3_t hi = sumAndNormalizeEight(line + first + 24);
-      const uint8x16x3_t out = {{vcombine_u8(lo.val[0], hi.val[0]),
-                                 vcombine_u8(lo.val[1], hi.val[1]),
-                                 vcombine_u8(lo.val[2], hi.val[2])}};
+      const uint16x8x3_t lo = sumEight(line + first);
+      const uint16x8x3_t hi = sumEight(line + first + 24);
+      const uint8x16x3_t out = {{normalizeSixteen(lo.val[0], hi.val[0]),
+                                 normalizeSixteen(lo.val[1], hi.val[1]),
+                                 normalizeSixteen(lo.val[2], hi.val[2])}};
       vst3q_u8(reinterpret_cast<uint8_t*>(dstRow) + first, out);
     }
     for (; x < width; ++x) doColSumAndNormalizeScalar(line, x, dstRow);
   }
 
- private:
-  [[gnu::always_inline]] static uint8x8_t normalizeEight(uint16x8_t sum) {
-    const int32x4_t m = vdupq_n_s32(kMultiplier);
-    const int32x4_t lo = vqrdmulhq_s32(vreinterpretq_s32_u32(vmovl_u16(vget_low_u16(sum))), m);
-    const int32x4_t hi = vqrdmulhq_s32(vreinterpretq_s32_u32(vmovl_high_u16(sum)), m);
-    return vqmovn_u16(vcombine_u16(vqmovun_s32(lo), vqmovun_s32(hi)));
+  // The vector normalisation of sixteen sums (at most K^2 * 255), the bytes
+  // of `normalize`.
+  [[gnu::always_inline]] static uint8x16_t normalizeSixteen(uint16x8_t low, uint16x8_t high) {
+    constexpr int kShift = BoxNormalization<K>::kVectorShift;
+    const int16x8_t m = vdupq_n_s16(BoxNormalization<K>::kVectorMultiplier);
+    const int16x8_t scaledLow = vqdmulhq_s16(vreinterpretq_s16_u16(low), m);
+    const int16x8_t scaledHigh = vqdmulhq_s16(vreinterpretq_s16_u16(high), m);
+    return vqrshrun_high_n_s16(vqrshrun_n_s16(scaledLow, kShift), scaledHigh, kShift);
   }
 
-  // Eight pixels whose first window entry starts at `entries`.
-  [[gnu::always_inline]] static uint8x8x3_t sumAndNormalizeEight(const uint16_t* entries) {
+ private:
+  // The sums of eight pixels whose first window entry starts at `entries`.
+  [[gnu::always_inline]] static uint16x8x3_t sumEight(const uint16_t* entries) {
     const uint16x8x3_t first = vld3q_u16(entries);
     uint16x8_t r = first.val[0], g = first.val[1], b = first.val[2];
 #pragma GCC unroll 9
@@ -87,7 +99,7 @@ struct FilterColSumProcessor {
       g = vaddq_u16(g, v.val[1]);
       b = vaddq_u16(b, v.val[2]);
     }
-    return {{normalizeEight(r), normalizeEight(g), normalizeEight(b)}};
+    return {{r, g, b}};
   }
 };
 

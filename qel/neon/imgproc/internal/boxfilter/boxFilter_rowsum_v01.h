@@ -109,13 +109,14 @@ struct FilterRowSumProcessor {
     uint16x8_t lo[3];
     uint16x8_t hi[3];
     const uint8x16x3_t first = vld3q_u8(rows[0] + entryOf(x));
+    const uint8x16x3_t second = vld3q_u8(rows[1] + entryOf(x));
 #pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
-      lo[c] = vmovl_u8(vget_low_u8(first.val[c]));
-      hi[c] = vmovl_high_u8(first.val[c]);
+      lo[c] = vaddl_u8(vget_low_u8(first.val[c]), vget_low_u8(second.val[c]));
+      hi[c] = vaddl_high_u8(first.val[c], second.val[c]);
     }
 #pragma GCC unroll 9
-    for (int d = 1; d < K; ++d) {
+    for (int d = 2; d < K; ++d) {
       const uint8x16x3_t v = vld3q_u8(rows[d] + entryOf(x));
 #pragma GCC unroll 3
       for (int c = 0; c < 3; ++c) {
