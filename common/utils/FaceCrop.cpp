@@ -1,6 +1,5 @@
 #include "common/utils/FaceCrop.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +7,7 @@
 
 #include "LogPrintf.h"
 #include "SdkStatus.h"
+#include "common/utils/ChannelConversions.h"
 #include "common/utils/FaceCropTexts.h"
 #include "common/utils/PipelineKernels.h"
 #include "common/utils/TracedObjects.h"
@@ -37,54 +37,54 @@ bool boxInsidePhotograph(const sFaceVRELFaceRect& box, const Image& photograph) 
          static_cast<int64_t>(box.y) + box.h <= static_cast<int64_t>(photograph.height);
 }
 
-// Turns the packed w x h image `resized` upright into `turned`, and gives the
-// image that holds the result: `resized` itself when there is no turn.
-const Byte* turnUpright(int orientation, const Byte* resized, Byte* turned, int w, int h) {
+bool isQuarterTurn(int orientation) {
+  const qel::RotateMode turn =
+      vrel::kernels::uprightTurn(orientation).value_or(qel::RotateMode::NONE);
+  return turn == qel::RotateMode::ROTATE_90_CW || turn == qel::RotateMode::ROTATE_90_CCW;
+}
+
+// The packed w x h RGBA image `resized` turned upright and written as packed
+// RGB into `dst`. A quarter turn goes through `turned` (w x h RGBA pixels);
+// a half turn and no turn drop the alpha byte in the same pass.
+void writeUpright(int orientation, const Byte* resized, Byte* turned, Byte* dst, int w, int h) {
   const int rowBytes = w * kRgbaBytes;
-  switch (vrel::kernels::uprightTurn(orientation).value_or(qel::RotateMode::NONE)) {
+  const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+  const qel::RotateMode turn =
+      vrel::kernels::uprightTurn(orientation).value_or(qel::RotateMode::NONE);
+  switch (turn) {
     case qel::RotateMode::ROTATE_90_CW:
-      vrel::kernels::rotateQuarter<kRgbaBytes>(qel::RotateMode::ROTATE_90_CW, resized, turned, w, h,
-                                               rowBytes, h * kRgbaBytes);
-      return turned;
     case qel::RotateMode::ROTATE_90_CCW:
-      vrel::kernels::rotateQuarter<kRgbaBytes>(qel::RotateMode::ROTATE_90_CCW, resized, turned, w,
-                                               h, rowBytes, h * kRgbaBytes);
-      return turned;
+      vrel::kernels::rotateQuarter<kRgbaBytes>(turn, resized, turned, w, h, rowBytes,
+                                               h * kRgbaBytes);
+      vrel::channels::rgbaToRgb(turned, dst, pixels);
+      return;
     case qel::RotateMode::ROTATE_180:
+      // Row r, reversed, is row h - 1 - r of the upright image.
       for (int r = 0; r < h; ++r) {
-        vrel::kernels::reverseRow<kRgbaBytes>(turned + static_cast<ptrdiff_t>(h - 1 - r) * rowBytes,
-                                              resized + static_cast<ptrdiff_t>(r) * rowBytes, w);
+        vrel::channels::rgbaToRgbReversed(resized + static_cast<ptrdiff_t>(r) * rowBytes,
+                                          dst + static_cast<ptrdiff_t>(h - 1 - r) * w * kRgbBytes,
+                                          static_cast<size_t>(w));
       }
-      return turned;
+      return;
     default:
-      return resized;
+      vrel::channels::rgbaToRgb(resized, dst, pixels);
+      return;
   }
 }
 
-// The first three bytes of each four-byte pixel, packed.
-void dropAlpha(const Byte* rgba, Byte* rgb, size_t pixels) {
-  for (size_t i = 0; i < pixels; ++i) {
-    rgb[kRgbBytes * i] = rgba[kRgbaBytes * i];
-    rgb[kRgbBytes * i + 1] = rgba[kRgbaBytes * i + 1];
-    rgb[kRgbBytes * i + 2] = rgba[kRgbaBytes * i + 2];
-  }
-}
-
-// The crop proper over two scratch buffers of at least the box's and the
-// destination's RGBA bytes: the box's rows packed into `a`, resized into `b`,
-// turned back into `a` (or left in `b`), then written as RGB.
+// The crop proper: the box resized straight out of the photograph (the
+// resize takes the plane's stride) into `resized`, then written upright.
+// Both scratch buffers hold the destination's RGBA bytes; `turned` is only
+// read for a quarter turn.
 int cropUpright(const ImagePlane& plane, const sFaceVRELFaceRect& box, Byte* dst, int dstW,
-                int dstH, int orientation, Byte* a, Byte* b) {
-  const int boxRowBytes = box.w * kRgbaBytes;
+                int dstH, int orientation, Byte* resized, Byte* turned) {
   const Byte* first = plane.data + static_cast<size_t>(box.y) * plane.stride +
                       static_cast<size_t>(box.x) * kRgbaBytes;
-  vrel::kernels::copyRows(first, a, boxRowBytes, box.h, static_cast<int>(plane.stride),
-                          boxRowBytes);
-  const int status = vrel::kernels::resizeRgbaBilinear(a, b, box.w, box.h, dstW, dstH, boxRowBytes,
-                                                       dstW * kRgbaBytes);
+  const int status =
+      vrel::kernels::resizeRgbaBilinear(first, resized, box.w, box.h, dstW, dstH,
+                                        static_cast<int>(plane.stride), dstW * kRgbaBytes);
   if (status != SDK_SUCCESS) return status;
-  const Byte* upright = turnUpright(orientation, b, a, dstW, dstH);
-  dropAlpha(upright, dst, static_cast<size_t>(dstW) * static_cast<size_t>(dstH));
+  writeUpright(orientation, resized, turned, dst, dstW, dstH);
   return SDK_SUCCESS;
 }
 
@@ -106,21 +106,20 @@ int getFaceRoi_RGBA(Image* photograph, unsigned char* dst, unsigned char* /*unus
     return SDK_INVALID_ARGUMENT_ERR;
   }
 
-  // Each scratch buffer holds the box's RGBA bytes or the destination's,
-  // whichever is more.
-  const unsigned long boxBytes =
-      static_cast<unsigned long>(box.w) * kRgbaBytes * static_cast<unsigned long>(box.h);
+  // The resized image, and for a quarter turn the turned one, each of the
+  // destination's RGBA bytes.
   const unsigned long dstBytes =
       static_cast<unsigned long>(dstW) * kRgbaBytes * static_cast<unsigned long>(dstH);
-  const unsigned long scratchBytes = std::max(boxBytes, dstBytes);
-  Byte* a = static_cast<Byte*>(tesk::Native::malloc(scratchBytes, VREL_TRACE_SITE));
-  Byte* b = static_cast<Byte*>(tesk::Native::malloc(scratchBytes, VREL_TRACE_SITE));
+  const bool quarter = isQuarterTurn(orientation);
+  Byte* resized = static_cast<Byte*>(tesk::Native::malloc(dstBytes, VREL_TRACE_SITE));
+  Byte* turned =
+      quarter ? static_cast<Byte*>(tesk::Native::malloc(dstBytes, VREL_TRACE_SITE)) : nullptr;
   int status = SDK_MEMORY_ALLOCATE_ERR;
-  if (a != nullptr && b != nullptr) {
-    status = cropUpright(plane, box, dst, dstW, dstH, orientation, a, b);
+  if (resized != nullptr && (turned != nullptr || !quarter)) {
+    status = cropUpright(plane, box, dst, dstW, dstH, orientation, resized, turned);
   }
-  vrel::freeTraced(a, VREL_TRACE_SITE);
-  vrel::freeTraced(b, VREL_TRACE_SITE);
+  vrel::freeTraced(resized, VREL_TRACE_SITE);
+  vrel::freeTraced(turned, VREL_TRACE_SITE);
   return status;
 }
 

@@ -8,9 +8,10 @@
 #include "common/utils/FaceList.h"
 
 // Cuts `box` out of plane 0 of `photograph` (4 bytes per pixel), resizes it
-// bilinearly to dstW x dstH, turns it upright (90: a quarter turn clockwise,
-// 270: counter-clockwise, 180: a half turn, any other value: no turn) and
-// writes dstW x dstH packed RGB pixels into `dst`, dropping the alpha byte.
+// bilinearly to dstW x dstH (reading the box in place at the plane's stride),
+// turns it upright (90: a quarter turn clockwise, 270: counter-clockwise,
+// 180: a half turn, any other value: no turn) and writes dstW x dstH packed
+// RGB pixels into `dst`, dropping the alpha byte.
 // For 90 and 270 the turned image is dstH wide and dstW high, so callers pass
 // a square size; its pixels are written packed in its own row order.
 // `unused` is not read; `tag` names the caller in the log.
@@ -20,9 +21,11 @@
 // shorter than the photograph's row, the box does not lie inside the
 // photograph (w, h >= 1, x, y >= 0, x + w <= width, y + h <= height, with the
 // record's width and height) or a destination side is below 1 or its row of
-// four-byte pixels does not fit an int. 1039, with nothing
-// written, when the two traced scratch buffers cannot be obtained. No failure
-// is logged; the one INFO line describes the request.
+// four-byte pixels does not fit an int. 1039, with nothing written, when the
+// traced scratch buffers cannot be obtained: one of the destination's RGBA
+// bytes for the resized image, and for a quarter turn a second one of that
+// size for the turned image. No failure is logged; the one INFO line
+// describes the request.
 int getFaceRoi_RGBA(Image* photograph, unsigned char* dst, unsigned char* unused,
                     sFaceVRELFaceRect box, int dstW, int dstH, int bytesPerPixel, int orientation,
                     const char* tag);

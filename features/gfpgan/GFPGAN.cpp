@@ -104,7 +104,7 @@ int GFPGAN::process(int slot, unsigned char* src, int width, int height, unsigne
   const size_t bytes = rgbBytesWithin(width, height, kNetBufferBytes);
   if (!mSlotLoaded[slot] || bytes == 0) return SDK_PROCESS_ERROR;
 
-  std::memcpy(mNetInput, src, bytes);
+  if (src != mNetInput) std::memcpy(mNetInput, src, bytes);
   tesk::Utils stopwatch;
   stopwatch.startProcessTime();
   const int state = infer(slot);
@@ -115,6 +115,11 @@ int GFPGAN::process(int slot, unsigned char* src, int width, int height, unsigne
   stopwatch.endProcessTime(kInferenceStage);
   std::memcpy(dst, mNetOutput, bytes);
   return SDK_SUCCESS;
+}
+
+unsigned char* GFPGAN::inputBufferFor(int slot, int width, int height) {
+  if (!isSlot(slot) || !mSlotLoaded[slot]) return nullptr;
+  return rgbBytesWithin(width, height, kNetBufferBytes) == 0 ? nullptr : mNetInput;
 }
 
 int GFPGAN::infer(int slot) {

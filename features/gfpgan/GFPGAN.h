@@ -33,13 +33,19 @@ class GFPGAN {
   void uninit();
 
   // One run of the network on a width x height interleaved RGB image: src is
-  // copied into the input buffer, the slot's runner runs, and the output
-  // buffer's bytes of the same size are copied into dst. SDK_PROCESS_ERROR,
+  // copied into the input buffer (unless it is that buffer itself, see
+  // inputBufferFor), the slot's runner runs, and the output buffer's bytes of
+  // the same size are copied into dst. SDK_PROCESS_ERROR,
   // silently and with nothing copied, for a slot other than 0 or 1, a size
   // below 1, a null image, a slot that holds no model or an image larger than
   // the buffers; SDK_PROCESS_ERROR after its two log lines when the run
   // fails, dst then untouched; else 0.
   int process(int slot, unsigned char* src, int width, int height, unsigned char* dst);
+  // The input buffer, when process would run the slot on a width x height
+  // RGB image (the slot holds a model and the image fits the buffers); else
+  // null. A caller may prepare such an image in place there and pass the
+  // buffer itself to process, which then copies nothing in.
+  unsigned char* inputBufferFor(int slot, int width, int height);
   // Runs the slot's runner on the bound buffers: 0, or SDK_PROCESS_ERROR
   // (logged) when the run fails or the slot does not exist.
   int infer(int slot);

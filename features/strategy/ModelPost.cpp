@@ -1,9 +1,10 @@
 // Post-processing of one restored face into its patch: the restoration is
 // optionally blended with the network input, an aligned face is put back from
 // the canvas into its crop at output scale, the result is turned back to the
-// photograph's orientation, the part covering the paste box is cut out and
-// resized to output scale, optionally softened with a box-blurred copy, and
-// stored as RGBA with opaque alpha in the face's results entry.
+// photograph's orientation, the part covering the paste box is resized to
+// output scale, optionally softened with a box-blurred copy, and stored as
+// RGBA with opaque alpha in the face's results entry. An image that needs no
+// turn is not copied, and the resize reads the part it needs in place.
 //
 // Every temporary image is a traced block released on every path; only the
 // patch outlives the call. The face keeps a patch only when the call makes
@@ -18,6 +19,7 @@
 
 #include "LogPrintf.h"
 #include "SdkStatus.h"
+#include "common/utils/ChannelConversions.h"
 #include "common/utils/PipelineKernels.h"
 #include "common/utils/SplitMerge.h"
 #include "common/utils/TracedObjects.h"
@@ -164,14 +166,10 @@ void scaleToOutput(float (&m)[9], float s) {
 }
 
 // The square image of side d turned back to the photograph's orientation
-// (`turn`, a valid turn back) into a separate image. The copy of an unturned
-// face cannot fail for two present buffers and a positive side.
+// (`turn`, a valid turn back other than none) into a separate image.
 void turnBack(qel::RotateMode turn, const Byte* src, Byte* dst, int d) {
   const int stride = d * kRgbBytes;
   switch (turn) {
-    case qel::RotateMode::NONE:
-      kernels::rotateCopy<kRgbBytes>(src, dst, d, d, stride, stride);
-      return;
     case qel::RotateMode::ROTATE_180:
       for (int i = 0; i < d; ++i) {
         kernels::reverseRow<kRgbBytes>(dst + static_cast<ptrdiff_t>(d - 1 - i) * stride,
@@ -182,6 +180,17 @@ void turnBack(qel::RotateMode turn, const Byte* src, Byte* dst, int d) {
       kernels::rotateQuarter<kRgbBytes>(turn, src, dst, d, d, stride, stride);
       return;
   }
+}
+
+// The face image of side d in the photograph's orientation: `upright` itself
+// when there is no turn back, else the image turned into `turned`, which is
+// taken for it; null when that block cannot be had.
+const Byte* inPhotographOrientation(qel::RotateMode turn, const Byte* upright, Scratch& turned,
+                                    int d) {
+  if (turn == qel::RotateMode::NONE) return upright;
+  if (!turned.take(imageBytes(d, d, kRgbBytes), VREL_TRACE_SITE)) return nullptr;
+  turnBack(turn, upright, turned.get(), d);
+  return turned.get();
 }
 
 // The part of the turned face image that covers the paste box: its offset
@@ -209,40 +218,66 @@ Cut cutOf(const sFaceVRELFaceRect& cropBox, const sFaceVRELFaceRect& pasteBox, f
   return Cut{tx, ty, tx + ux < d ? ux : d - tx, ty + uy < d ? uy : d - ty};
 }
 
-void copyCut(const Byte* image, int d, const Cut& cut, Byte* dst) {
-  kernels::copyRect(image, dst, d * kRgbBytes, cut.w * kRgbBytes, cut.w * kRgbBytes, cut.h,
-                    cut.x * kRgbBytes, cut.y, 0, 0);
+// The cut region, read in place in the turned face image: its first pixel,
+// its size and the image's row stride.
+struct Region {
+  const Byte* first;
+  int w, h, stride;
+};
+
+Region regionOf(const Byte* image, int d, const Cut& cut) {
+  const int stride = d * kRgbBytes;
+  return Region{image + static_cast<ptrdiff_t>(cut.y) * stride +
+                    static_cast<ptrdiff_t>(cut.x) * kRgbBytes,
+                cut.w, cut.h, stride};
 }
 
-// The cut region (rw x rh) resized to the patch size (W x H) into `resized`:
-// bicubic plane by plane when more pixels are wanted than cut, else the area
-// resize. The last resize status goes to the paste state. false when a plane
-// cannot be had.
-bool resizeCut(const Byte* region, int rw, int rh, Byte* resized, int W, int H) {
+void copyRegion(const Region& region, Byte* dst) {
+  kernels::copyRows(region.first, dst, region.w * kRgbBytes, region.h, region.stride,
+                    region.w * kRgbBytes);
+}
+
+// The region's three channels into three packed planes.
+void splitRegion(const Region& region, Byte* const (&planes)[kPlaneCount]) {
+  for (int r = 0; r < region.h; ++r) {
+    const size_t offset = static_cast<size_t>(r) * static_cast<size_t>(region.w);
+    vrel::channels::rgbToPlanes(region.first + static_cast<ptrdiff_t>(r) * region.stride,
+                                planes[0] + offset, planes[1] + offset, planes[2] + offset,
+                                static_cast<size_t>(region.w));
+  }
+}
+
+// The cut region resized to the patch size (W x H) into `resized`: bicubic
+// plane by plane when more pixels are wanted than cut, else the area resize,
+// both reading the region in place. The last resize status goes to the paste
+// state. false when a plane cannot be had.
+bool resizeCut(const Region& region, Byte* resized, int W, int H) {
+  const int rw = region.w;
+  const int rh = region.h;
   if (imageBytes(W, H, 1) <= imageBytes(rw, rh, 1)) {
-    gl_pasteState.store(kernels::resizeRgbArea(region, resized, rw, rh, W, H, rw * kRgbBytes,
+    gl_pasteState.store(kernels::resizeRgbArea(region.first, resized, rw, rh, W, H, region.stride,
                                                W * kRgbBytes),
                         std::memory_order_relaxed);
     return true;
   }
-  Scratch planes[kPlaneCount];
-  for (Scratch& plane : planes) {
-    if (!plane.take(imageBytes(W, H, 1), VREL_TRACE_SITE)) return false;
+  // The three cut planes and a spare, each of the patch's size: each plane is
+  // resized into the buffer the previous one has left, so that no resize
+  // reads the buffer it writes (which would make it copy its source aside).
+  Scratch buffers[kPlaneCount + 1];
+  for (Scratch& buffer : buffers) {
+    if (!buffer.take(imageBytes(W, H, 1), VREL_TRACE_SITE)) return false;
   }
-  const size_t cutPixels = static_cast<size_t>(rw) * static_cast<size_t>(rh);
-  for (size_t i = 0; i < cutPixels; ++i) {
-    for (int c = 0; c < kPlaneCount; ++c) planes[c].get()[i] = region[kRgbBytes * i + c];
+  splitRegion(region, {buffers[0].get(), buffers[1].get(), buffers[2].get()});
+  Byte* resizedPlanes[kPlaneCount] = {};
+  for (int c = 0; c < kPlaneCount; ++c) {
+    Byte* target = buffers[(c + kPlaneCount) % (kPlaneCount + 1)].get();
+    gl_pasteState.store(
+        kernels::resizeGrayBicubic(buffers[c].get(), target, rw, rh, W, H, rw, W),
+        std::memory_order_relaxed);
+    resizedPlanes[c] = target;
   }
-  // Each plane is resized within its own buffer, already of the output's
-  // size: the resize sets an overlapping source aside before it writes.
-  for (Scratch& plane : planes) {
-    gl_pasteState.store(kernels::resizeGrayBicubic(plane.get(), plane.get(), rw, rh, W, H, rw, W),
-                        std::memory_order_relaxed);
-  }
-  const size_t patchPixels = static_cast<size_t>(W) * static_cast<size_t>(H);
-  for (size_t i = 0; i < patchPixels; ++i) {
-    for (int c = 0; c < kPlaneCount; ++c) resized[kRgbBytes * i + c] = planes[c].get()[i];
-  }
+  vrel::channels::planesToRgb(resizedPlanes[0], resizedPlanes[1], resizedPlanes[2], resized,
+                              static_cast<size_t>(W) * static_cast<size_t>(H));
   return true;
 }
 
@@ -297,6 +332,7 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
   // whose side spans `span` pixels across the crop box.
   Scratch crop;
   Scratch turned;
+  const Byte* image = nullptr;
   int d = 0;
   float span = 0.0f;
   if (aligned) {
@@ -313,10 +349,8 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
     }
     kernels::warpPerspectiveRgb(proc.mWarpRGBU8, proc.inverseMatrix, crop.get(), side, side, d, d,
                                 side * kRgbBytes, d * kRgbBytes, kBlack);
-    if (!turned.take(imageBytes(d, d, kRgbBytes), VREL_TRACE_SITE)) {
-      return SDK_MEMORY_ALLOCATE_ERR;
-    }
-    turnBack(*turn, crop.get(), turned.get(), d);
+    image = inPhotographOrientation(*turn, crop.get(), turned, d);
+    if (image == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
     if (proc.mModelIndex > kLastModelIndex) return SDK_SUCCESS;
   } else {
     if (proc.mModelIndex > kLastModelIndex) return SDK_SUCCESS;
@@ -326,33 +360,28 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
     }
     d = n;
     span = static_cast<float>(n);
-    if (!turned.take(imageBytes(d, d, kRgbBytes), VREL_TRACE_SITE)) {
-      return SDK_MEMORY_ALLOCATE_ERR;
-    }
-    turnBack(*turn, proc.mModelOutput, turned.get(), d);
+    image = inPhotographOrientation(*turn, proc.mModelOutput, turned, d);
+    if (image == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
   }
 
-  // 3. The part that covers the paste box. A cut that leaves no pixel or
-  // reaches beyond the image is refused before any block is taken for it.
+  // 3. The part that covers the paste box, read in place. A cut that leaves
+  // no pixel or reaches beyond the image is refused before any block is
+  // taken for it.
   const Cut cut = cutOf(*cropBox, *pasteBox, span, d);
   if (!cutFits(cut, d)) {
     TESK_LOGE(vrel::kPostCutRefusedFormat, faceIdx, cut.x, cut.y, cut.w, cut.h, d);
     return SDK_INVALID_ARGUMENT_ERR;
   }
+  const Region region = regionOf(image, d, cut);
   if (format != kHostRgbaFormat) {
     // Any other photograph takes the cut region itself as its patch.
     if (!attachPatch(outFace, cut.w, cut.h, proc.channels, imageBytes(cut.w, cut.h, kRgbBytes))) {
       return SDK_MEMORY_ALLOCATE_ERR;
     }
-    copyCut(turned.get(), d, cut, outFace.patch);
+    copyRegion(region, outFace.patch);
     commit.done();
     return SDK_SUCCESS;
   }
-  Scratch region;
-  if (!region.take(imageBytes(cut.w, cut.h, kRgbBytes), VREL_TRACE_SITE)) {
-    return SDK_MEMORY_ALLOCATE_ERR;
-  }
-  copyCut(turned.get(), d, cut, region.get());
 
   // 4. Resized to output scale.
   const int pw = *W;
@@ -364,7 +393,7 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
   if (!resized.take(imageBytes(pw, ph, kRgbBytes), VREL_TRACE_SITE)) {
     return SDK_MEMORY_ALLOCATE_ERR;
   }
-  if (!resizeCut(region.get(), cut.w, cut.h, resized.get(), pw, ph)) {
+  if (!resizeCut(region, resized.get(), pw, ph)) {
     return SDK_MEMORY_ALLOCATE_ERR;
   }
 

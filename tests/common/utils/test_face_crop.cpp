@@ -210,6 +210,57 @@ TEST_P(FaceCropResized, IsTheResizedBoxTurnedUpright) {
 INSTANTIATE_TEST_SUITE_P(Cases, FaceCropResized, ::testing::ValuesIn(kResized),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The crop as it was made before the box was read in place: the box's rows
+// copied into a packed image, that resized, then turned and the alpha byte
+// dropped pixel by pixel.
+std::vector<uint8_t> packedCopyCrop(const PatternedPhoto& photo, const sFaceVRELFaceRect& box,
+                                    int dstW, int dstH, int orientation) {
+  std::vector<uint8_t> packed;
+  for (int r = 0; r < box.h; ++r) {
+    const uint8_t* row = photo.pixels.pixel(box.x, box.y + r);
+    packed.insert(packed.end(), row, row + box.w * kRgba);
+  }
+  std::vector<uint8_t> resized(static_cast<size_t>(dstW) * dstH * kRgba);
+  EXPECT_EQ(vrel::kernels::resizeRgbaBilinear(packed.data(), resized.data(), box.w, box.h, dstW,
+                                              dstH, box.w * kRgba, dstW * kRgba),
+            SDK_SUCCESS);
+  return uprightRgb(resized.data(), dstW * kRgba, dstW, dstH, orientation);
+}
+
+// Boxes and destinations of one pixel, odd widths and widths around the
+// 16-pixel block of the alpha drop, shrunk, enlarged and kept, every
+// orientation: the bytes of the packed copy.
+TEST(FaceCropInPlace, WritesTheBytesOfTheCropFromAPackedCopy) {
+  struct Size {
+    sFaceVRELFaceRect box;
+    int dstW, dstH;
+  };
+  const Size sizes[] = {
+      {{0, 0, 1, 1}, 1, 1},        {{3, 2, 1, 1}, 5, 7},      {{40, 36, 1, 1}, 16, 16},
+      {{4, 4, 16, 16}, 1, 1},      {{1, 1, 17, 9}, 16, 16},   {{2, 3, 15, 31}, 17, 17},
+      {{0, 0, kPhotoW, kPhotoH}, 33, 33}, {{7, 5, 33, 20}, 15, 15}, {{5, 5, 20, 20}, 48, 48},
+      {{1, 2, 31, 33}, 31, 32},    {{9, 0, 3, 37}, 32, 1},    {{0, 11, 41, 3}, 1, 31},
+      {{6, 6, 16, 16}, 16, 16},
+  };
+  PatternedPhoto photo;
+  for (const Size& c : sizes) {
+    for (int orientation : {0, 90, 180, 270, 45}) {
+      SCOPED_TRACE(testing::Message() << c.box.x << "," << c.box.y << " " << c.box.w << "x"
+                                      << c.box.h << " -> " << c.dstW << "x" << c.dstH << " at "
+                                      << orientation);
+      vrel_test::MaskedLogCapture log{0x0f};
+      const size_t bytes = static_cast<size_t>(c.dstW) * c.dstH * kRgb;
+      std::vector<uint8_t> dst = guardedDestination(bytes);
+      ASSERT_EQ(crop(photo, dst, c.box, c.dstW, c.dstH, orientation), SDK_SUCCESS);
+      const std::vector<uint8_t> expected =
+          packedCopyCrop(photo, c.box, c.dstW, c.dstH, orientation);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), dst.begin()));
+      EXPECT_TRUE(vrel_test::guardsIntact(dst, static_cast<int>(bytes), 1,
+                                          static_cast<int>(dst.size()), vrel_test::kGuard));
+    }
+  }
+}
+
 // ---- refusals ----------------------------------------------------------------------
 
 struct Refusal {
@@ -342,20 +393,29 @@ class FaceCropTrace : public ::testing::Test {
   vrel_test::MaskedLogCapture log{0x0f};
 };
 
-TEST_F(FaceCropTrace, TwoScratchBuffersOfTheLargerImageAreGivenBack) {
+// The box is read in place: the scratch holds the destination's RGBA bytes,
+// whatever the box's size, twice for a quarter turn.
+TEST_F(FaceCropTrace, ScratchOfTheDestinationsSizeIsGivenBack) {
+  struct Case {
+    sFaceVRELFaceRect box;
+    int side;
+    int orientation;
+    int buffers;
+  };
+  const Case cases[] = {
+      {kWide, 16, 90, 2}, {kWide, 16, 270, 2}, {kWide, 16, 0, 1},
+      {kWide, 16, 180, 1}, {{7, 1, 10, 12}, 24, 0, 1}, {{7, 1, 10, 12}, 24, 90, 2},
+  };
   PatternedPhoto photo;
-  // The box's 30 x 18 RGBA bytes outweigh the destination's 16 x 16.
-  std::vector<uint8_t> dst = guardedDestination(16 * 16 * kRgb);
-  ASSERT_EQ(crop(photo, dst, kWide, 16, 16, 90), SDK_SUCCESS);
-  EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemSize(), 0);
-  EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemMaxSize(), 2 * kWide.w * kWide.h * kRgba);
-
-  // The 24 x 24 destination outweighs the 10 x 12 box.
-  resetHighWater();
-  std::vector<uint8_t> larger = guardedDestination(24 * 24 * kRgb);
-  ASSERT_EQ(crop(photo, larger, {7, 1, 10, 12}, 24, 24, 0), SDK_SUCCESS);
-  EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemSize(), 0);
-  EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemMaxSize(), 2 * 24 * 24 * kRgba);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << " at " << c.orientation);
+    resetHighWater();
+    std::vector<uint8_t> dst = guardedDestination(static_cast<size_t>(c.side) * c.side * kRgb);
+    ASSERT_EQ(crop(photo, dst, c.box, c.side, c.side, c.orientation), SDK_SUCCESS);
+    EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemSize(), 0);
+    EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemMaxSize(),
+              c.buffers * c.side * c.side * kRgba);
+  }
 }
 
 TEST_F(FaceCropTrace, RefusalsTakeNoScratch) {

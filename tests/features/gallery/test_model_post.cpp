@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,20 @@ Bytes bicubicResized(const Bytes& src, int w, int h, int W, int H) {
     for (int i = 0; i < w * h; ++i) plane[i] = src[3 * i + c];
     EXPECT_EQ(kernels::resizeGrayBicubic(plane.data(), resized.data(), w, h, W, H, w, W), 0);
     for (int i = 0; i < W * H; ++i) out[3 * i + c] = resized[i];
+  }
+  return out;
+}
+
+// The enlarging resize as post-processing made it before it read the cut in
+// place: each channel split pixel by pixel onto a plane of the patch's size
+// and resized within that buffer, the planes merged back pixel by pixel.
+Bytes inPlaneBicubicResized(const Bytes& src, int w, int h, int W, int H) {
+  Bytes out(3 * W * H);
+  for (int c = 0; c < 3; ++c) {
+    Bytes plane(W * H);
+    for (int i = 0; i < w * h; ++i) plane[i] = src[3 * i + c];
+    EXPECT_EQ(kernels::resizeGrayBicubic(plane.data(), plane.data(), w, h, W, H, w, W), 0);
+    for (int i = 0; i < W * H; ++i) out[3 * i + c] = plane[i];
   }
   return out;
 }
@@ -394,6 +409,71 @@ TEST_F(ModelPostTest, ResizesBicubicOnlyWhenMorePixelsAreWanted) {
   }
 }
 
+// The patch as post-processing made it before it read the image in place:
+// the face turned into a copy of its own, the cut copied out packed, resized
+// from the copy (bicubic within the planes' own buffers), fused, and merged
+// with opaque alpha. Restored faces of odd sides, cuts and patches of one
+// pixel, odd widths and widths around the 16-pixel block, both resizes and
+// every orientation. The crop box is the whole face, so the cut is the paste
+// box with its values rounded up to even ones and held inside the face.
+struct InPlaceCase {
+  int n;
+  sFaceVRELFaceRect pasteBox;
+  float scale;
+  int orientation;
+  float alpha;
+  int x, y, w, h;  // the cut
+  int W, H;        // the patch
+};
+
+std::ostream& operator<<(std::ostream& os, const InPlaceCase& c) {
+  return os << "face " << c.n << ", cut " << c.w << "x" << c.h << " at " << c.x << "," << c.y
+            << " -> " << c.W << "x" << c.H << ", orientation " << c.orientation << ", alpha "
+            << c.alpha;
+}
+
+TEST_F(ModelPostTest, WritesThePatchOfTheCopiedCut) {
+  const InPlaceCase cases[] = {
+      {17, {16, 0, 2, 17}, 1.0f, 0, 1.0f, 16, 0, 1, 17, 2, 17},
+      {17, {16, 16, 2, 2}, 1.0f, 180, 1.0f, 16, 16, 1, 1, 2, 2},
+      {17, {0, 0, 17, 17}, 1.0f, 90, 1.0f, 0, 0, 17, 17, 17, 17},
+      {17, {0, 0, 17, 17}, 0.0625f, 0, 1.0f, 0, 0, 17, 17, 1, 1},
+      {33, {2, 4, 30, 28}, 1.5f, 180, 1.0f, 2, 4, 30, 28, 45, 42},
+      {33, {0, 0, 33, 33}, 0.5f, 270, 1.0f, 0, 0, 33, 33, 16, 16},
+      {48, {6, 2, 34, 46}, 0.9f, 0, 0.5f, 6, 2, 34, 46, 30, 41},
+      {48, {0, 0, 16, 16}, 2.0625f, 90, 0.7f, 0, 0, 16, 16, 33, 33},
+      {48, {8, 8, 32, 32}, 1.03125f, 0, 1.0f, 8, 8, 32, 32, 33, 33},
+      {48, {14, 0, 34, 48}, 1.0f, 270, 0.25f, 14, 0, 34, 48, 34, 48},
+      {48, {0, 0, 48, 48}, 0.9375f, 0, 1.0f, 0, 0, 48, 48, 45, 45},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c);
+    resetCase(c.n);
+    cropBox = sFaceVRELFaceRect{0, 0, c.n, c.n};
+    pasteBox = c.pasteBox;
+    proc().scale = c.scale;
+    request.in.orientation = c.orientation;
+    entry().alpha = c.alpha;
+    const Bytes turned = storedFromUpright(modelOutput(), c.n, c.orientation);
+    const Bytes region = cutOut(turned, c.n, c.x, c.y, c.w, c.h);
+    Bytes expected = c.W * c.H <= c.w * c.h
+                         ? areaResized(region, c.w, c.h, c.W, c.H)
+                         : inPlaneBicubicResized(region, c.w, c.h, c.W, c.H);
+    if (c.alpha != 1.0f && c.W >= 9 && c.H >= 9) {
+      expected = blended(expected, boxBlurred(expected, c.W, c.H),
+                         static_cast<int>(c.alpha * 128.0f));
+    }
+    ASSERT_EQ(post(), SDK_SUCCESS);
+    EXPECT_EQ(patchRgb(c.W, c.H), expected);
+    // The other format's patch is the cut itself.
+    ASSERT_EQ(post(kOtherFormat), SDK_SUCCESS);
+    ASSERT_NE(face().patch, nullptr);
+    EXPECT_EQ(face().pasteRegionW, c.w);
+    EXPECT_EQ(face().pasteRegionH, c.h);
+    EXPECT_EQ(Bytes(face().patch, face().patch + 3 * c.w * c.h), region);
+  }
+}
+
 // ---- blend and fusion -------------------------------------------------------
 
 struct FusionCase {
@@ -524,9 +604,9 @@ TEST_F(ModelPostTest, NetworkSlotAboveTwoMakesNoPatch) {
     EXPECT_EQ(post(), SDK_SUCCESS);
     expectNoPatch();
     EXPECT_EQ(tracedBytes(), before);
-    // An aligned face is still warped back (crop and turned images); the
-    // matrix stays scaled.
-    EXPECT_EQ(post_alloc::calls.load(), aligned ? 2 : 0);
+    // An aligned face is still warped back (into the crop image, which
+    // needs no turn); the matrix stays scaled.
+    EXPECT_EQ(post_alloc::calls.load(), aligned ? 1 : 0);
     EXPECT_EQ(proc().inverseMatrix[2], aligned ? 0.0f : offset);
   }
 }
@@ -676,22 +756,41 @@ struct AllocationCase {
 
 TEST_F(ModelPostTest, EveryAllocationFailureGives1039WithoutLeak) {
   const AllocationCase cases[] = {
-      // turned image, region, patch, resized image, three planes, blurred copy
+      // patch, resized image, three planes and a spare, blurred copy
       {"bicubic and fusion",
        [](ModelPostTest& t) {
          t.proc().scale = 2.0f;
          t.entry().alpha = 0.5f;
        },
+       kRgbaFormat, 7},
+      // turned image, then as above
+      {"turned, bicubic and fusion",
+       [](ModelPostTest& t) {
+         t.proc().scale = 2.0f;
+         t.entry().alpha = 0.5f;
+         t.request.in.orientation = 90;
+       },
        kRgbaFormat, 8},
-      // crop, turned image, region, patch, resized image, blurred copy
+      // crop, patch, resized image, blurred copy
       {"aligned, area and fusion",
        [](ModelPostTest& t) {
          t.useAlignedFace();
          t.entry().alpha = 0.5f;
        },
-       kRgbaFormat, 6},
+       kRgbaFormat, 4},
+      // crop, turned image, patch, resized image, blurred copy
+      {"aligned and turned, area and fusion",
+       [](ModelPostTest& t) {
+         t.useAlignedFace();
+         t.entry().alpha = 0.5f;
+         t.request.in.orientation = 180;
+       },
+       kRgbaFormat, 5},
+      // patch
+      {"other format", [](ModelPostTest&) {}, kOtherFormat, 1},
       // turned image, patch
-      {"other format", [](ModelPostTest&) {}, kOtherFormat, 2},
+      {"other format, turned", [](ModelPostTest& t) { t.request.in.orientation = 270; },
+       kOtherFormat, 2},
   };
   for (const AllocationCase& c : cases) {
     for (int failing = 1; failing <= c.allocations + 1; ++failing) {

@@ -313,6 +313,30 @@ TEST_P(GfpganRefusal, ReturnsProcessErrorSilentlyAndCopiesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, GfpganRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The input buffer is offered for exactly the images process runs (the
+// refusals' slots and sizes, none before init or after releaseMemory), and
+// process runs on it in place.
+TEST_F(GfpganRunTest, InputBufferIsOfferedForTheImagesProcessRuns) {
+  EXPECT_EQ(gfpgan->inputBufferFor(1, kSide, kSide), nullptr);
+  load(kInvertingModel);
+  for (const Refusal& c : kRefusals) {
+    if (c.nullSrc || c.nullDst) continue;
+    EXPECT_EQ(gfpgan->inputBufferFor(c.slot, c.width, c.height), nullptr) << c.name;
+  }
+  EXPECT_EQ(gfpgan->inputBufferFor(1, 2048, 1024), gfpgan->getInputBuffer());
+  uint8_t* input = gfpgan->inputBufferFor(1, kSide, kSide);
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(input, gfpgan->getInputBuffer());
+  const Bytes src = vrel_test::noise(kFaceBytes, 18);
+  std::memcpy(input, src.data(), kFaceBytes);
+  Bytes dst(kFaceBytes, kUntouched);
+  ASSERT_EQ(gfpgan->process(1, input, kSide, kSide, dst.data()), SDK_SUCCESS);
+  EXPECT_EQ(lastRunInput(), src);
+  EXPECT_EQ(dst, inverted(src));
+  gfpgan->releaseMemory();
+  EXPECT_EQ(gfpgan->inputBufferFor(1, kSide, kSide), nullptr);
+}
+
 // Without a model (before init, after uninit) no slot runs.
 TEST_F(GfpganRunTest, ProcessRefusesEverySlotWithoutAModel) {
   const Bytes src = vrel_test::noise(kFaceBytes, 14);
@@ -530,6 +554,20 @@ TEST_F(ModelInferTest, AlignedFaceRunsOnThePreBlurredCopy) {
   EXPECT_TRUE(loggedAt(tesk::kLogLevelError).empty());
 }
 
+// The network's own input buffer is the working copy: the step takes no
+// block of the face's size (only the pre-blur's small eye regions).
+TEST_F(ModelInferTest, TakesNoBlockOfTheFacesSize) {
+  load();
+  const int64_t before = tesk::AlgorithmMemory::getInternalMemSize();
+  tesk::AlgorithmMemory::memTraceInit(256);  // the high-water mark from here
+  ASSERT_EQ(handle->vrelModelInfer(0, 0), SDK_SUCCESS);
+  const int64_t peak = tesk::AlgorithmMemory::getInternalMemMaxSize();
+  tesk::AlgorithmMemory::memFinalCheck();
+  EXPECT_LT(peak - before, static_cast<int64_t>(kFaceBytes));
+  EXPECT_EQ(lastRunInput(), expectedRunInput(nullptr, true, 0));
+  EXPECT_EQ(tesk::AlgorithmMemory::getInternalMemSize(), before);
+}
+
 // A face cut upright from a photograph turned by 270: the eye windows follow
 // the photograph's orientation in the handle's list.
 TEST_F(ModelInferTest, UnalignedFaceFindsItsEyesThroughTheOrientation) {
@@ -550,7 +588,6 @@ TEST_F(ModelInferTest, UnalignedFaceFindsItsEyesThroughTheOrientation) {
 // The lines a refused step writes.
 enum class InferLines {
   kNone,       // nothing at all
-  kAllocator,  // only the traced allocator's own refusal
   kUnfit,      // the step's line on a record it cannot serve
   kIndex,      // the step's line on an index out of range
 };
@@ -568,18 +605,19 @@ struct InferCase {
 };
 
 // Nothing runs and neither network buffer changes: a slot above 2 skips the
-// network; slots 2 and the never-loaded 0 are refused by the network; a
-// working copy that cannot be had is 1039 (3 x 2^48 bytes, or 0 bytes,
-// which the allocator refuses); a record or index the step cannot serve is
-// 769.
+// network; slots 2 and the never-loaded 0, and a face the work buffers hold
+// but the network's do not, are refused as the network refuses them; a
+// record or index the step cannot serve (an empty face or one of 3 x 2^48
+// bytes included) is 769.
 const InferCase kInferCases[] = {
     {"Slot3SkipsTheNetwork", 3, kSide, 3, false, 0, 0, SDK_SUCCESS, InferLines::kNone},
     // The skip comes before the face is looked at.
     {"Slot3SkipsAnyFace", 3, kSide, 3, false, 30, 0, SDK_SUCCESS, InferLines::kNone},
     {"Slot2", 2, kSide, 3, false, 0, 0, SDK_PROCESS_ERROR, InferLines::kNone},
     {"UnloadedSlot0", 0, kSide, 3, false, 0, 0, SDK_PROCESS_ERROR, InferLines::kNone},
-    {"NoWorkingCopy", 1, 1 << 24, 3, false, 0, 0, SDK_MEMORY_ALLOCATE_ERR, InferLines::kAllocator},
-    {"EmptyWorkingCopy", 1, 0, 3, false, 0, 0, SDK_MEMORY_ALLOCATE_ERR, InferLines::kAllocator},
+    {"BeyondTheNetworkBuffers", 1, 1449, 3, false, 0, 0, SDK_PROCESS_ERROR, InferLines::kNone},
+    {"BeyondEveryBuffer", 1, 1 << 24, 3, false, 0, 0, SDK_INVALID_ARGUMENT_ERR, InferLines::kUnfit},
+    {"EmptyFace", 1, 0, 3, false, 0, 0, SDK_INVALID_ARGUMENT_ERR, InferLines::kUnfit},
     {"FourChannels", 1, kSide, 4, false, 0, 0, SDK_INVALID_ARGUMENT_ERR, InferLines::kUnfit},
     {"LargerThanTheWorkBuffers", 1, 1537, 3, false, 0, 0, SDK_INVALID_ARGUMENT_ERR,
      InferLines::kUnfit},
@@ -609,9 +647,6 @@ TEST_P(ModelInferRefusal, RunsNothingAndLeavesBothBuffers) {
   switch (c.lines) {
     case InferLines::kNone:
       EXPECT_EQ(logged(), Lines{});
-      break;
-    case InferLines::kAllocator:
-      EXPECT_EQ(loggedAt(tesk::kLogLevelError).size(), 1u);
       break;
     case InferLines::kUnfit:
       EXPECT_EQ(logged(), Lines{at(tesk::kLogLevelError,
