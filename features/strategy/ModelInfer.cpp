@@ -9,6 +9,7 @@
 #include "LogPrintf.h"
 #include "SdkStatus.h"
 #include "common/utils/PreBlur.h"
+#include "common/utils/TracedObjects.h"
 #include "features/gfpgan/GFPGAN.h"
 #include "features/strategy/ModelInferTexts.h"
 #include "features/strategy/VRELFaceGallery.h"
@@ -33,6 +34,28 @@ bool networkInputFits(const sFaceVRELProcParam& record, uint64_t* bytes) {
   return *bytes <= kModelBufferBytes;
 }
 
+// Whether a block of the mModelSize x mModelSize x channels bytes of the
+// record's face could be had. The network's input buffer serves as the
+// working copy, so a face the work buffers hold takes no block; for any
+// other size the traced allocation is still tried (and given back), so that
+// a size no allocation can hold (no byte at all, or beyond memory) stays a
+// memory failure that the allocator reports.
+bool workingSizeCanBeHad(const sFaceVRELProcParam& record) {
+  uint64_t bytes = 0;
+  if (record.mModelSize >= 1 && record.channels >= 1) {
+    const uint64_t side = static_cast<uint64_t>(record.mModelSize);
+    if (__builtin_mul_overflow(side, side, &bytes) ||
+        __builtin_mul_overflow(bytes, static_cast<uint64_t>(record.channels), &bytes)) {
+      return false;
+    }
+  }
+  if (bytes >= 1 && bytes <= kModelBufferBytes) return true;
+  void* block = tesk::Native::malloc(bytes, VREL_TRACE_SITE);
+  const bool had = block != nullptr;
+  vrel::freeTraced(block, VREL_TRACE_SITE);
+  return had;
+}
+
 }  // namespace
 
 int VRELFaceGallery::vrelModelInfer(int faceIdx, int threadId) {
@@ -48,6 +71,7 @@ int VRELFaceGallery::vrelModelInfer(int faceIdx, int threadId) {
     return SDK_INVALID_ARGUMENT_ERR;
   }
 
+  if (!workingSizeCanBeHad(record)) return SDK_MEMORY_ALLOCATE_ERR;
   uint64_t bytes = 0;
   if (!networkInputFits(record, &bytes)) {
     TESK_LOGE(kRecordUnfitFormat, record.mModelSize, record.channels,

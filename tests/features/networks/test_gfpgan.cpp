@@ -588,6 +588,7 @@ TEST_F(ModelInferTest, UnalignedFaceFindsItsEyesThroughTheOrientation) {
 // The lines a refused step writes.
 enum class InferLines {
   kNone,       // nothing at all
+  kAllocator,  // the traced allocator's own line on a block it cannot give
   kUnfit,      // the step's line on a record it cannot serve
   kIndex,      // the step's line on an index out of range
 };
@@ -616,8 +617,8 @@ const InferCase kInferCases[] = {
     {"Slot2", 2, kSide, 3, false, 0, 0, SDK_PROCESS_ERROR, InferLines::kNone},
     {"UnloadedSlot0", 0, kSide, 3, false, 0, 0, SDK_PROCESS_ERROR, InferLines::kNone},
     {"BeyondTheNetworkBuffers", 1, 1449, 3, false, 0, 0, SDK_PROCESS_ERROR, InferLines::kNone},
-    {"BeyondEveryBuffer", 1, 1 << 24, 3, false, 0, 0, SDK_INVALID_ARGUMENT_ERR, InferLines::kUnfit},
-    {"EmptyFace", 1, 0, 3, false, 0, 0, SDK_INVALID_ARGUMENT_ERR, InferLines::kUnfit},
+    {"NoWorkingCopy", 1, 1 << 24, 3, false, 0, 0, SDK_MEMORY_ALLOCATE_ERR, InferLines::kAllocator},
+    {"EmptyWorkingCopy", 1, 0, 3, false, 0, 0, SDK_MEMORY_ALLOCATE_ERR, InferLines::kAllocator},
     {"FourChannels", 1, kSide, 4, false, 0, 0, SDK_INVALID_ARGUMENT_ERR, InferLines::kUnfit},
     {"LargerThanTheWorkBuffers", 1, 1537, 3, false, 0, 0, SDK_INVALID_ARGUMENT_ERR,
      InferLines::kUnfit},
@@ -647,6 +648,9 @@ TEST_P(ModelInferRefusal, RunsNothingAndLeavesBothBuffers) {
   switch (c.lines) {
     case InferLines::kNone:
       EXPECT_EQ(logged(), Lines{});
+      break;
+    case InferLines::kAllocator:
+      EXPECT_EQ(loggedAt(tesk::kLogLevelError).size(), 1u);
       break;
     case InferLines::kUnfit:
       EXPECT_EQ(logged(), Lines{at(tesk::kLogLevelError,
