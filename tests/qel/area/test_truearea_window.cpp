@@ -126,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{{32, 3, 512, 2}, 2}, RouteCase{{33, 3, 512, 2}, 2},
                       // Width ratios in (1, 2] at instance 2, on either side of the
                       // rules of its body for them: a face's paste ratio, the
-                      // narrowest source row and one pixel short of it, a height
-                      // ratio above 2, a footprint of at most 1/8 pixel.
-                      RouteCase{{512, 40, 488, 30}, 2}, RouteCase{{43, 9, 22, 5}, 2},
-                      RouteCase{{42, 9, 22, 5}, 2}, RouteCase{{100, 21, 98, 10}, 2},
+                      // narrowest source row, a height ratio of 2 and above 2, a
+                      // footprint of at most 1/8 pixel.
+                      RouteCase{{512, 40, 488, 30}, 2}, RouteCase{{32, 9, 17, 5}, 2},
+                      RouteCase{{100, 20, 98, 10}, 2}, RouteCase{{100, 21, 98, 10}, 2},
                       RouteCase{{100, 3, 99, 25}, 2}));
 
 INSTANTIATE_TEST_SUITE_P(WindowBoundaries, TrueAreaRoute,
@@ -255,16 +255,16 @@ struct NearOneRule {
 std::ostream& operator<<(std::ostream& os, const NearOneRule& c) { return os << c.size; }
 
 // Instances 1 and 2 run their body for width ratios in (1, 2] when the height
-// ratio is at most 2, the source row holds at least 43 pixels (two windows of
-// 64 bytes) and the footprint covers more than 1/8 of a source pixel (the
-// reciprocal area below 2^31).
+// ratio is at most 2, the source row holds at least 32 pixels (as every row
+// that the dispatcher sends instance 2) and the footprint covers more than
+// 1/8 of a source pixel (the reciprocal area below 2^31).
 TEST(TrueAreaNearOne, RuleOnEitherSideOfEachLimit) {
   const NearOneRule rules[] = {
       {{1024, 1024, 976, 976}, true},                               // a face's paste ratio
       {{64, 9, 64, 5}, false},   {{65, 9, 64, 5}, true},            // width ratio 1 and above
       {{96, 9, 48, 5}, true},    {{97, 9, 48, 5}, false},           // 2 and above
       {{100, 20, 98, 10}, true}, {{100, 21, 98, 10}, false},        // height ratio 2
-      {{43, 9, 22, 5}, true},    {{42, 9, 21, 5}, false},           // 43 source pixels
+      {{32, 9, 16, 5}, true},    {{31, 9, 16, 5}, false},           // 32 source pixels
       {{100, 3, 99, 24}, true},  {{100, 3, 99, 25}, false},         // 1/8 of a pixel
       {{100, 1, 99, 8}, true},   {{100, 1, 99, 9}, false}};         // from one row
   for (const NearOneRule& c : rules) EXPECT_EQ(c.serves, nearOneServes(c.size)) << c;
@@ -273,11 +273,11 @@ TEST(TrueAreaNearOne, RuleOnEitherSideOfEachLimit) {
 // Instances 1 and 2 against the generic body on inputs their body for width
 // ratios in (1, 2] serves, each on a page-guarded source with padded rows:
 // output widths of every remainder modulo its 16-column groups, each at a
-// ratio just above 1, about 1.07, 1.25 (the widest that one 64-byte window
-// serves), 1.3 (two windows), just below 2 and exactly 2, with the height
-// reduced, halved, kept, enlarged, reduced to one row and enlarged from one;
-// then long rows just above 1 and at a face's paste ratio, the narrowest rows
-// (windows pulled back to the row's end) and a tall image.
+// ratio just above 1, about 1.07, 1.25 (one 64-byte window for each group up
+// to there), 1.3 (one window per 16 values), just below 2 and exactly 2, with
+// the height reduced, halved, kept, enlarged, reduced to one row and enlarged
+// from one; then long rows just above 1 and at a face's paste ratio, the
+// narrowest rows (windows pulled back to the row's end) and a tall image.
 TEST(TrueAreaNearOne, WritesTheGenericBytes) {
   std::vector<InstanceCase> cases;
   const SizePair heights[] = {{0, 11, 0, 6}, {0, 10, 0, 5}, {0, 5, 0, 5},
@@ -292,8 +292,8 @@ TEST(TrueAreaNearOne, WritesTheGenericBytes) {
     }
   }
   for (const SizePair s : {SizePair{2001, 3, 2000, 2}, SizePair{1024, 6, 976, 5},
-                           SizePair{43, 5, 22, 3}, SizePair{43, 4, 42, 3},
-                           SizePair{48, 801, 47, 401}}) {
+                           SizePair{32, 5, 16, 3}, SizePair{32, 4, 31, 3},
+                           SizePair{33, 5, 17, 3}, SizePair{48, 801, 47, 401}}) {
     cases.push_back({2, s});
   }
   for (const InstanceCase& c : cases) ASSERT_TRUE(nearOneServes(c.size)) << c;
@@ -415,22 +415,29 @@ TEST(TrueAreaWindowedInstance, FailureAtEachTableWritesNothingAndLeaksNothing) {
                                                       3, sizes);
 }
 
-// 49 x 5 -> 40 x 3 (N = 2, width ratio 1.225): the body for ratios in (1, 2]
-// with two whole-pixel planes of the column and the row tables, three groups
-// of 16 columns whose whole pixels fill one plane, and four row slots.
+// The body for width ratios in (1, 2] through instance 2 and through the
+// dispatcher: 49 x 5 -> 40 x 3 (width ratio 1.225: one window per group of 16
+// columns) and 80 x 5 -> 60 x 3 (1.33: one window per vector of 16 values),
+// with two whole-pixel planes in the column and the row tables, groups whose
+// whole pixels fill one plane, and four row slots.
 TEST(TrueAreaNearOne, FailureAtEachTableWritesNothingAndLeaksNothing) {
-  const size_t w = 40, h = 3, groups = 3, i32 = 4, u16 = 2;
-  const std::vector<size_t> sizes = {
-      w * i32, 2 * w * i32, w * i32, w * u16, w * u16,  // column tables
-      groups * i32,                                     // window starts
-      groups * 3 * 32 * u16,                            // weights, 32 per vector of 16 values
-      groups * 3 * (64 + 16),                           // lookup bytes
-      h * i32, 2 * h * i32, h * i32, h * u16, h * u16,  // row tables
-      4 * 3 * w * u16};                                 // row slots
-  const TestImage src = source({49, 5, 40, 3});
-  vrel_test::expectEachAllocationFailureWritesNothing(windowedInstance(2), src, 40, 3, sizes);
-  vrel_test::expectEachAllocationFailureWritesNothing(&Engine::resizeScaleXDispatch<true>, src, 40,
-                                                      3, sizes);
+  const size_t h = 3, i32 = 4, u16 = 2;
+  for (const auto& [size, windows] :
+       std::vector<std::pair<SizePair, size_t>>{{{49, 5, 40, 3}, 1}, {{80, 5, 60, 3}, 3}}) {
+    const size_t w = static_cast<size_t>(size.dstW), groups = (w + 15) / 16;
+    const std::vector<size_t> sizes = {
+        w * i32, 2 * w * i32, w * i32, w * u16, w * u16,  // column tables
+        groups * windows * i32,                           // window starts
+        groups * 3 * 32 * u16,                            // weights, 32 per vector of 16 values
+        groups * 3 * (64 + 16),                           // lookup bytes
+        h * i32, 2 * h * i32, h * i32, h * u16, h * u16,  // row tables
+        4 * 3 * w * u16};                                 // row slots
+    const TestImage src = source(size);
+    vrel_test::expectEachAllocationFailureWritesNothing(windowedInstance(2), src, size.dstW, 3,
+                                                        sizes);
+    vrel_test::expectEachAllocationFailureWritesNothing(&Engine::resizeScaleXDispatch<true>, src,
+                                                        size.dstW, 3, sizes);
+  }
 }
 
 }  // namespace

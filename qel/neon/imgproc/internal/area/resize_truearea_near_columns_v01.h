@@ -1,6 +1,6 @@
 // The column plan of the true-area body for width ratios in (1, 2]: the
 // coverage tables regrouped so that the taps of sixteen output columns come
-// from one run of source bytes by byte table lookups.
+// from 64-byte windows of the source row by table lookups.
 //
 // The output columns go in groups of 16: x = 0, 16, 32, ... and, when dstW is
 // not a multiple of 16, a last group of the row's last 16 columns, which
@@ -8,11 +8,11 @@
 // values). A group's 48 output values, interleaved as in the image (value
 // 3 i + c is channel c of its column i), are made as three vectors of 16, and
 // each tap plane (the lead taps, the tail taps, each whole-pixel plane) is
-// looked up for a vector from the group's window of source bytes: 64 bytes
-// (one four-register table) when the taps of every group span at most 21
-// pixels, as at ratios below 1.25, else 128 bytes (two tables). At a ratio
-// s <= 2 the taps of 16 columns span at most 16 s + 3 pixels, within the 42
-// of two tables. The window starts at the group's first tap, pulled back so
+// looked up for a vector from a window of 64 source bytes, one four-register
+// table: one window for the whole group when the taps of every group span at
+// most 21 pixels (at ratios below 1.25), else one window per vector. A vector
+// covers at most 6 columns, whose taps span at most 6 s + 3 <= 15 pixels at a
+// ratio s <= 2. A window starts at the first tap it serves, pulled back so
 // that it ends within the source row.
 //
 // A group's record holds, for each of its three vectors of 16 values, the
@@ -37,11 +37,10 @@
 
 namespace qel::neon::imgproc::internal_resize_v01 {
 
-constexpr int kNearGroup = 16;  // output columns per group
+constexpr int kNearGroup = 16;   // output columns per group
 constexpr int kNearVector = 16;  // values per vector
 constexpr int kNearVectors = kTrueAreaChannels * kNearGroup / kNearVector;  // per group: 3
-constexpr int kNearTableBytes = 64;  // one four-register lookup table
-constexpr int kNearMinSource = (2 * kNearTableBytes + 2) / kTrueAreaChannels;  // 43 pixels
+constexpr int kNearWindowBytes = 64;  // one four-register lookup table
 constexpr int16_t kNearWeightCap = 32767;
 
 // The per-group tables, obtained from the free store in the order of the
@@ -50,16 +49,17 @@ constexpr int16_t kNearWeightCap = 32767;
 struct TrueAreaNearColumns {
   int groups = 0;
   int lastStart = 0;       // first column of the last group: dstW - 16
-  int tables = 1;          // 64-byte tables per window: 1 or 2
+  int windows = 1;         // windows per group: 1, or 3 (one per vector)
   size_t wholePlanes = 0;  // the leading whole-pixel planes with a tap in some column
-  std::unique_ptr<int32_t[]> start;    // per group: the window's first byte in the row
+  // Per group: the first byte in the row of each of its windows.
+  std::unique_ptr<int32_t[]> start;
   // Per vector of a group: 16 lead, then 16 tail weights.
   std::unique_ptr<int16_t[]> weights;
   // Per vector of a group: 32 lead and 32 tail bytes (16-bit lookups), then 16
   // per whole plane.
   std::unique_ptr<uint8_t[]> lookups;
 
-  // Requires 1 <= columns.scale <= 2, dstW >= 16 and srcW >= 43.
+  // Requires 1 <= columns.scale <= 2, dstW >= 16 and 3 * srcW >= 64.
   TrueAreaNearColumns(const TrueAreaAxis& columns, int srcW);
 
   int groupStart(int g) const { return g + 1 < groups ? kNearGroup * g : lastStart; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "qel/neon/imgproc/internal/area/resize_truearea_near_columns_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_near_resample_v01.h"
 #include "qel/neon/imgproc/internal/area/resize_truearea_tables_v01.h"
 #include "qel_neon.h"
 
@@ -14,96 +15,15 @@ namespace qel::neon::imgproc::internal_resize_v01 {
 
 namespace {
 
-constexpr int kSlots = 4;        // resampled rows kept; row r in slot r mod 4
-constexpr int kMaxRowTaps = 4;   // source rows of one output row
+constexpr int kSlots = 4;  // resampled rows kept; row r in slot r mod 4
+// At a width ratio of at most 2 a source row of 32 pixels gives the 16 output
+// columns of a group and holds a 64-byte window.
+constexpr int kNearMinSource = 32;
+constexpr int kMaxRowTaps = 4;  // source rows of one output row
 // Below this reciprocal area R, R * 8 fits the signed 32 bits of the scaling
 // multiplier; from it on the sums are multiplied by 8 instead.
 constexpr uint32_t kUnshiftedReciprocalBound = uint32_t{1} << 28;
 constexpr uint32_t kReciprocalBound = uint32_t{1} << 31;
-
-// A group's window of source bytes: one or two four-register tables.
-template <int Tables>
-struct Window {
-  uint8x16x4_t table[Tables];
-
-  explicit Window(const unsigned char* first) {
-#pragma GCC unroll 2
-    for (int t = 0; t < Tables; ++t) table[t] = vld1q_u8_x4(first + kNearTableBytes * t);
-  }
-
-  // The bytes at `at` (0xFF, or any place beyond the window: 0).
-  uint8x16_t gather(uint8x16_t at) const {
-    uint8x16_t bytes = vqtbl4q_u8(table[0], at);
-    if constexpr (Tables == 2) {
-      bytes = vqtbx4q_u8(bytes, table[1], vsubq_u8(at, vdupq_n_u8(kNearTableBytes)));
-    }
-    return bytes;
-  }
-
-  // Round15(sample * weight) of eight values from 16-bit lookups: the
-  // samples come widened, and one rounding multiply-high weighs them.
-  uint16x8_t weighed(const uint8_t* at, const int16_t* weights) const {
-    const int16x8_t samples = vreinterpretq_s16_u8(gather(vld1q_u8(at)));
-    return vreinterpretq_u16_s16(vqrdmulhq_s16(samples, vld1q_s16(weights)));
-  }
-};
-
-// The 48 horizontal sums of one group, interleaved as the pixels: per vector
-// the lead and the tail taps weighed, the whole pixels of Planes planes
-// added.
-template <int Tables, int Planes>
-[[gnu::always_inline]] inline void resampleGroup(const Window<Tables>& window,
-                                                 const int16_t* weights, const uint8_t* lookups,
-                                                 uint16_t* out) {
-  constexpr size_t kLookups = 4 * kNearVector + kNearVector * Planes;
-#pragma GCC unroll 3
-  for (int b = 0; b < kNearVectors; ++b) {
-    const uint8_t* at = lookups + kLookups * b;
-    const int16_t* w = weights + TrueAreaNearColumns::vectorWeights() * b;
-    uint16x8_t low = vaddq_u16(window.weighed(at, w), window.weighed(at + 32, w + 16));
-    uint16x8_t high = vaddq_u16(window.weighed(at + 16, w + 8), window.weighed(at + 48, w + 24));
-#pragma GCC unroll 2
-    for (int k = 0; k < Planes; ++k) {
-      const uint8x16_t whole = window.gather(vld1q_u8(at + 4 * kNearVector + kNearVector * k));
-      low = vaddw_u8(low, vget_low_u8(whole));
-      high = vaddw_high_u8(high, whole);
-    }
-    vst1q_u16(out + kNearVector * b, low);
-    vst1q_u16(out + kNearVector * b + 8, high);
-  }
-}
-
-// The horizontal sums of one source row, interleaved as the pixels.
-template <int Tables, int Planes>
-void resampleRow(const unsigned char* row, const TrueAreaNearColumns& columns, uint16_t* sums) {
-  constexpr size_t kWeights = TrueAreaNearColumns::vectorWeights() * kNearVectors;
-  constexpr size_t kLookups = (4 * kNearVector + kNearVector * Planes) * kNearVectors;
-  const int32_t* start = columns.start.get();
-  const int16_t* weights = columns.weights.get();
-  const uint8_t* lookups = columns.lookups.get();
-  const int last = columns.groups - 1;
-  uint16_t* out = sums;
-  for (int g = 0; g < last; ++g) {
-    resampleGroup<Tables, Planes>(Window<Tables>(row + start[g]), weights, lookups, out);
-    weights += kWeights;
-    lookups += kLookups;
-    out += kTrueAreaChannels * kNearGroup;
-  }
-  resampleGroup<Tables, Planes>(Window<Tables>(row + start[last]), weights, lookups,
-                                sums + static_cast<ptrdiff_t>(kTrueAreaChannels) *
-                                           columns.lastStart);
-}
-
-using RowResampler = void (*)(const unsigned char*, const TrueAreaNearColumns&, uint16_t*);
-
-// The resampler for the plan's tables and whole-pixel planes (1 or 2 at a
-// ratio in (1, 2]).
-RowResampler rowResampler(const TrueAreaNearColumns& columns) {
-  if (columns.tables == 1) {
-    return columns.wholePlanes == 1 ? &resampleRow<1, 1> : &resampleRow<1, 2>;
-  }
-  return columns.wholePlanes == 1 ? &resampleRow<2, 1> : &resampleRow<2, 2>;
-}
 
 // The source rows of one output row: their resampled sums and Q15 weights
 // (32767 for a whole row).
@@ -184,6 +104,7 @@ void emitRow(const RowTaps& taps, int values, int32_t multiplier, unsigned char*
     vst1q_u8(out + v, bytes);
   };
   const int whole = values / kNearVector * kNearVector;
+#pragma GCC unroll 2
   for (int v = 0; v < whole; v += kNearVector) step(v);
   if (whole < values) step(values - kNearVector);
 }
@@ -199,30 +120,49 @@ void emitRow(const RowTaps& taps, int values, int32_t multiplier, unsigned char*
   }
 }
 
-// The resampled rows, row r in slot r mod 4, each keyed by its row.
+// The resampled rows, row r in slot r mod 4, each keyed by its row. A row
+// resampled on demand brings the next one along (both share the loads of the
+// column tables) when that one's slot holds no row the output row needs.
 class RowSlots {
  public:
-  RowSlots(const unsigned char* src, int srcStride, const TrueAreaNearColumns& columns,
+  RowSlots(const unsigned char* src, int srcStride, int srcH, const TrueAreaNearColumns& columns,
            size_t values)
-      : src_(src), srcStride_(srcStride), columns_(columns), resample_(rowResampler(columns)),
-        values_(values), sums_(new uint16_t[kSlots * values_]()) {}
+      : src_(src), srcStride_(srcStride), srcH_(srcH), columns_(columns),
+        resample_(trueAreaNearResamplers(columns)), values_(values),
+        sums_(new uint16_t[kSlots * values_]()) {}
 
-  // The sums of source row r, resampled now unless its slot holds them.
-  const uint16_t* row(int r) {
-    const size_t slot = static_cast<size_t>(r % kSlots);
-    uint16_t* sums = sums_.get() + slot * values_;
-    if (keys_[slot] != r) {
-      resample_(src_ + static_cast<ptrdiff_t>(r) * srcStride_, columns_, sums);
-      keys_[slot] = r;
+  // The sums of source row r, resampled now unless its slot holds them; the
+  // output row needs no row before `first`.
+  const uint16_t* row(int r, int first) {
+    uint16_t* sums = slot(r);
+    if (keys_[static_cast<size_t>(r % kSlots)] == r) return sums;
+    const int next = r + 1;
+    if (next < srcH_ && next - kSlots < first &&
+        keys_[static_cast<size_t>(next % kSlots)] != next) {
+      const unsigned char* const rows[2] = {sourceRow(r), sourceRow(next)};
+      uint16_t* const outs[2] = {sums, slot(next)};
+      resample_.two(rows, columns_, outs);
+      keys_[static_cast<size_t>(next % kSlots)] = next;
+    } else {
+      const unsigned char* const rows[1] = {sourceRow(r)};
+      uint16_t* const outs[1] = {sums};
+      resample_.one(rows, columns_, outs);
     }
+    keys_[static_cast<size_t>(r % kSlots)] = r;
     return sums;
   }
 
  private:
+  uint16_t* slot(int r) { return sums_.get() + static_cast<size_t>(r % kSlots) * values_; }
+  const unsigned char* sourceRow(int r) const {
+    return src_ + static_cast<ptrdiff_t>(r) * srcStride_;
+  }
+
   const unsigned char* src_;
   int srcStride_;
+  int srcH_;
   const TrueAreaNearColumns& columns_;
-  RowResampler resample_;
+  TrueAreaNearResamplers resample_;
   size_t values_;
   std::unique_ptr<uint16_t[]> sums_;
   std::array<int, kSlots> keys_{{-1, -1, -1, -1}};
@@ -232,9 +172,11 @@ class RowSlots {
 // and the tail row.
 RowTaps rowTaps(const TrueAreaAxis& rows, int y, RowSlots& slots) {
   RowTaps taps;
-  const auto take = [&taps, &slots](int32_t r, uint32_t weight) {
+  int first = -1;
+  const auto take = [&taps, &slots, &first](int32_t r, uint32_t weight) {
+    if (first < 0) first = r;
     const size_t j = static_cast<size_t>(taps.count++);
-    taps.sums[j] = slots.row(r);
+    taps.sums[j] = slots.row(r, first);
     taps.weights[j] = static_cast<int16_t>(std::min<uint32_t>(weight, kNearWeightCap));
   };
   if (rows.leadWeight[y] != 0) take(rows.leadIndex[y], rows.leadWeight[y]);
@@ -261,7 +203,7 @@ void resizeTrueAreaNear(const unsigned char* src, unsigned char* dst, int srcW, 
   const TrueAreaNearColumns columns(columnTables, srcW);
   const TrueAreaAxis rows = buildTrueAreaAxis(srcH, dstH);
   const int values = kTrueAreaChannels * dstW;
-  RowSlots slots(src, srcStride, columns, static_cast<size_t>(values));
+  RowSlots slots(src, srcStride, srcH, columns, static_cast<size_t>(values));
   const uint32_t reciprocal = trueAreaReciprocal(columnTables.scale, rows.scale);
   const bool shifted = reciprocal >= kUnshiftedReciprocalBound;
   const int32_t multiplier = static_cast<int32_t>(shifted ? reciprocal : reciprocal << 3);
