@@ -9,12 +9,9 @@
 //     (resize_truearea_near_resample_v01.h); the sums of a column (at most
 //     four taps of at most 255) stay below 2^10 and are kept in 16 bits,
 //     interleaved as the pixels;
-//   - each output row weighs the sums of its at most four source rows (the
-//     partial rows with their Q15 weights, the whole rows with 32767, which
-//     leaves a sum below 16385 unchanged) and scales their total, below 2^12,
-//     by the reciprocal area R with one rounding multiply-high in 32 bits:
-//     (2 a m + 2^31) >> 32 = (a R + 2^27) >> 28 for a m = 8 a R, the factor 8
-//     taken into m = 8 R when R < 2^28 and into a otherwise.
+//   - each output row weighs the sums of its at most four source rows and
+//     scales their total by the reciprocal area
+//     (resize_truearea_near_output_v01.h).
 // The resampled rows live in four slots, row r in slot r mod 4: at a height
 // ratio of at most 2 the rows of one output row are at most four consecutive
 // ones, so they never share a slot, and a row that two output rows share is
