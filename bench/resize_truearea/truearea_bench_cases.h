@@ -20,13 +20,15 @@ struct Case {
   int srcW, srcH, dstW, dstH;
 };
 
-// First a restored 1024 x 1024 face shrunk to paste sizes, one per window
-// size N = 2..15 (the largest size whose ratio is above N - 0.5, so no whole
-// factor), then per N a row of 256N - 7 pixels onto 256 (a ratio just below
+// First a restored 1024 x 1024 face shrunk to paste sizes: the paste box of
+// one face at the usual photograph size (976, a ratio of 1.05), then one per
+// window size N = 2..15 (the largest size whose ratio is above N - 0.5, so no
+// whole factor), then per N a row of 256N - 7 pixels onto 256 (a ratio just below
 // N) with the height reduced from 256 to 160, and the widest window's
 // neighbours: 1024 onto 69 (N = 15) and onto 68 (N = 16, always the generic
 // body).
 inline constexpr Case kCases[] = {
+    {"paste_n02_1024_to_976", 1024, 1024, 976, 976},
     {"paste_n02_1024_to_682", 1024, 1024, 682, 682},
     {"paste_n03_1024_to_409", 1024, 1024, 409, 409},
     {"paste_n04_1024_to_292", 1024, 1024, 292, 292},

@@ -53,7 +53,9 @@ void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeScaleXDispatch<
 // for srcW >= 16 * N and N >= srcW / dstW they write the generic body's bytes,
 // gathering the taps of eight output columns at a time from windows of
 // 16 * ceil(N / 2) source pixels; a row narrower than a window runs the
-// generic body. Instances 2K - 1 and 2K are the same body.
+// generic body. Instances 2K - 1 and 2K are the same body. Instances 1 and 2
+// compute the width ratios in (1, 2] that trueAreaNearServes accepts by the
+// body of resize_truearea_near_v01.h, which writes the same bytes.
 // QEL_TRUEAREA_FOR_EACH_WINDOWED(M) expands M(N) for every instance.
 #define QEL_TRUEAREA_FOR_EACH_WINDOWED(M) \
   M(1) M(2) M(3) M(4) M(5) M(6) M(7) M(8) M(9) M(10) M(11) M(12) M(13) M(14) M(15)

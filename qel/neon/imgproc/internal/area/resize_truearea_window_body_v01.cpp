@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "qel/neon/imgproc/internal/area/resize_truearea_general_v01.h"
+#include "qel/neon/imgproc/internal/area/resize_truearea_near_v01.h"
 #include "qel/neon/imgproc/internal/area/resize_truearea_rows_v01.h"
 #include "qel/neon/imgproc/internal/area/resize_truearea_tables_v01.h"
 #include "qel/neon/imgproc/internal/area/resize_truearea_window_gather_v01.h"
@@ -107,6 +108,8 @@ void resizeWindowed(const unsigned char* src, unsigned char* dst, int srcW, int 
 // A row narrower than a window (srcW < 16 * K, which only a direct call
 // brings) would put the windows before the row; such a call runs the generic
 // body, which reads only the rows and gives the bytes the gather would give.
+// The body of one-block windows (instances 1 and 2) leaves the width ratios
+// in (1, 2] that the near-one body serves to that body.
 template <bool windowGather, int windowBlocks>
 void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeInternal(
     const unsigned char* src, unsigned char* dst, int srcW, int srcH, int dstW, int dstH,
@@ -117,6 +120,12 @@ void TrueResizeAreaGeneral<unsigned char, 3, 1, 0, false>::resizeInternal(
   if (srcW < kTrueAreaBlock * kGatherBlocks) {
     resizeInternal<false, 0>(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
     return;
+  }
+  if constexpr (kGatherBlocks == 1) {
+    if (trueAreaNearServes(srcW, srcH, dstW, dstH)) {
+      resizeTrueAreaNear(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
+      return;
+    }
   }
   resizeWindowed<kGatherBlocks>(src, dst, srcW, srcH, dstW, dstH, srcStride, dstStride);
 }
