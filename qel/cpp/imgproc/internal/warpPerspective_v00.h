@@ -15,6 +15,20 @@
 // interpolated four at a time with the same steps in vector registers; the
 // columns after the last group one at a time.
 //
+// An inverse whose projective row is (0, 0, c8) (an affine transform) takes a
+// shorter path with the same bytes: its column groups are mapped without the
+// per-pixel division (warpPerspective_affine_map_v00.h) and, when all their
+// taps lie inside the source, interpolated without the border select from
+// two loads a pixel (warpPerspective_remap_inside_v00.h); a block with a tap
+// outside is mapped and interpolated as any other. With the generic bodies
+// forced every block takes the perspective steps.
+//
+// warpPerspectiveBlocks warps only the blocks of the destination's grid that
+// meet a rectangle: each with the bytes the whole warp gives it, since a
+// block's map depends on its place and shape in the grid alone. With the
+// generic bodies forced it warps the whole destination, the reference of the
+// part.
+//
 // Nothing is checked: the front guarantees buffers, positive sizes and
 // positive strides.
 #pragma once
@@ -26,9 +40,12 @@
 
 #include <cstring>
 
+#include "qel/core/dispatch_control.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_affine_map_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_invert_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_layout_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_map_vector_v00.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_remap_inside_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_remap_vector_v00.h"
 #include "qel/qel_types.h"
 
@@ -87,14 +104,36 @@ class WarpPerspective_v00 {
  public:
   int warpPerspective(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW,
                       int dstH, int srcStride, int dstStride, const T* border) const {
+    return warpPerspectiveBlocks(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride,
+                                 border, 0, 0, dstW, dstH);
+  }
+
+  // The blocks of the destination's grid that meet the rectangle of columns
+  // x .. x + w - 1 and rows y .. y + h - 1 (clipped to the destination; an
+  // empty one warps nothing); the other pixels are left as they are.
+  int warpPerspectiveBlocks(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW,
+                            int dstH, int srcStride, int dstStride, const T* border, int x, int y,
+                            int w, int h) const {
+    const bool generic = core::genericBodiesForced();
+    const BlockRange blocks =
+        generic ? BlockRange{0, 0, dstW, dstH} : blockRange(x, y, w, h, dstW, dstH);
+    if (blocks.x1 <= blocks.x0 || blocks.y1 <= blocks.y0) return 0;
     float inv[9];
     invertTransform(transform, inv);
+    AffineMap affine{};
+    const bool isAffine = !generic && affineMapOf(inv, affine);
     std::unique_ptr<int32_t[]> taps(new int32_t[kBlockSize * kBlockSize * 4]());
     std::unique_ptr<float[]> fractions(new float[kBlockSize * kBlockSize * 2]());
-    for (int by = 0; by < dstH; by += kBlockSize) {
+    std::unique_ptr<AffineBlockTables> inside(isAffine ? new AffineBlockTables() : nullptr);
+    for (int by = blocks.y0; by < blocks.y1; by += kBlockSize) {
       const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
-      for (int bx = 0; bx < dstW; bx += kBlockSize) {
+      for (int bx = blocks.x0; bx < blocks.x1; bx += kBlockSize) {
         const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
+        const Block block{bx, by, bw, bh};
+        if (isAffine && warpInsideBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
+                                        dstStride, border, *inside)) {
+          continue;
+        }
         calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
                                  srcStride, kTapPitchBytes, kFractionPitchBytes);
         remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
@@ -155,6 +194,79 @@ class WarpPerspective_v00 {
   }
 
  private:
+  // Block origins x0 <= bx < x1 and y0 <= by < y1 (multiples of the block
+  // size).
+  struct BlockRange {
+    int x0, y0, x1, y1;
+  };
+
+  struct Block {
+    int x, y, w, h;
+  };
+
+  // The blocks meeting a rectangle clipped to the destination; x1 <= x0 or
+  // y1 <= y0 when none does.
+  static BlockRange blockRange(int x, int y, int w, int h, int dstW, int dstH) {
+    const int64_t left = x < 0 ? 0 : x;
+    const int64_t top = y < 0 ? 0 : y;
+    int64_t right = static_cast<int64_t>(x) + w;
+    int64_t bottom = static_cast<int64_t>(y) + h;
+    right = right > dstW ? dstW : right;
+    bottom = bottom > dstH ? dstH : bottom;
+    if (w < 1 || h < 1 || left >= right || top >= bottom) return BlockRange{0, 0, 0, 0};
+    return BlockRange{static_cast<int>(left - left % kBlockSize),
+                      static_cast<int>(top - top % kBlockSize), static_cast<int>(right),
+                      static_cast<int>(bottom)};
+  }
+
+  // A block of an affine inverse whose grouped columns all have their taps
+  // inside the source: the groups mapped into the tables, then interpolated
+  // from two loads a pixel; the columns after them as the perspective steps
+  // do. false, with nothing written, for a block with a tap outside, without
+  // a group, or of a source whose rows lie fewer than ten bytes apart.
+  static bool warpInsideBlock(const T* src, T* dst, const AffineMap& affine, const float* inv,
+                              const Block& b, int srcW, int srcH, int srcStride, int dstStride,
+                              const T* border, AffineBlockTables& t) {
+    const int groups = b.w / 4;
+    // The bottom loads start kBottomShift bytes before a tap of the second
+    // row (see warpPerspective_remap_inside_v00.h).
+    if (groups == 0 || srcStride < InsideTapIndices::kBottomShift) return false;
+    const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
+    const bool inside =
+        affine.r == 1.0f
+            ? mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcW, srcH,
+                                    srcStride, t)
+            : mapAffineGroups<false>(affine, fullBlock, b.x, b.y, groups, b.h, srcW, srcH,
+                                     srcStride, t);
+    if (!inside) return false;
+    const T* below = src + srcStride - InsideTapIndices::kBottomShift;
+    const InsideTapIndices index;
+    for (int j = 0; j < b.h; ++j) {
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      const int32_t* offset = t.offset + kBlockSize * j;
+      const float* fx = t.fx + kBlockSize * j;
+      const float* fy = t.fy + kBlockSize * j;
+      int i = 0;
+      for (; i + 8 <= 4 * groups; i += 8) {
+        interpolateInsideEight(src, below, offset + i, vld1q_f32(fx + i), vld1q_f32(fy + i),
+                               vld1q_f32(fx + i + 4), vld1q_f32(fy + i + 4), index, out + 3 * i);
+      }
+      if (i < 4 * groups) {
+        interpolateInsideGroup(src, below, offset + i, vld1q_f32(fx + i), vld1q_f32(fy + i),
+                               index, out + 3 * i);
+        i += 4;
+      }
+      for (; i < b.w; ++i) {
+        int32_t tap[4];
+        float fraction[2];
+        mapPixel(inv, MapOrder::kLeftoverColumn, static_cast<float>(b.x + i),
+                 static_cast<float>(b.y + j), srcW, srcH, srcStride, tap, fraction);
+        interpolatePixel(src, tap, fraction[0], fraction[1], border, out + 3 * i);
+      }
+    }
+    return true;
+  }
+
   template <typename E>
   static E* byteOffset(E* base, ptrdiff_t bytes) {
     return reinterpret_cast<E*>(reinterpret_cast<uintptr_t>(base) + bytes);
