@@ -345,22 +345,26 @@ TEST(WarpPerspective, AffineTransformsGiveThePerspectiveBytes) {
 
 // The affine map of a block's column groups holds, for every pixel whose
 // taps lie inside the source, the perspective map's top-left offset and
-// fractions to the bit, in each block shape's order; it reports a block
-// inside exactly when no tap of its groups lies outside.
+// fractions to the bit, in each block shape's order. A block judged from its
+// corners as inside has no tap outside, one judged outside no tap inside;
+// the table holds blocks of all three kinds near every edge.
 TEST(WarpPerspective, AffineMapIsThePerspectiveMapToTheBit) {
   using qel::cpp::imgproc::WarpPerspectiveRgb;
   namespace impl = qel::cpp::imgproc::internal_warpPerspective_v00;
   const int sw = 61, sh = 47, stride = sw * 3 + 2;
-  int compared = 0, insideBlocks = 0, outsideBlocks = 0;
-  for (const Similarity& s : {Similarity{30, 1.1f, 2, -20}, Similarity{-73, 0.8f, 20, 40},
-                              Similarity{0, 1, -0.5f, -0.5f}, Similarity{12, 2.5f, -30, -10}}) {
+  int compared = 0;
+  int judged[3] = {0, 0, 0};
+  for (const Similarity& s :
+       {Similarity{30, 1.1f, 2, -20}, Similarity{-73, 0.8f, 20, 40}, Similarity{0, 1, -0.5f, -0.5f},
+        Similarity{12, 2.5f, -30, -10}, Similarity{180, 1, 50, 40}, Similarity{90, 0.6f, 40, -3},
+        Similarity{0, 1, -1, 0}, Similarity{0, 1, 1.5f, 1}, Similarity{-90, 1.7f, -8, 70}}) {
     float m[9];
     similarityMatrix(s, m);
     float inv[9];
     impl::invertTransform(m, inv);
     impl::AffineMap map{};
     ASSERT_TRUE(impl::affineMapOf(inv, map));
-    const int dw = 45, dh = 38;
+    const int dw = 75, dh = 70;
     for (int by = 0; by < dh; by += 16) {
       for (int bx = 0; bx < dw; bx += 16) {
         const int bw = std::min(16, dw - bx), bh = std::min(16, dh - by);
@@ -371,18 +375,27 @@ TEST(WarpPerspective, AffineMapIsThePerspectiveMapToTheBit) {
                                                       bw, bh, sw, sh, stride, 256, 128);
         impl::AffineBlockTables t{};
         const bool full = bw == 16 && bh == 16;
-        const bool inside =
-            map.r == 1.0f
-                ? impl::mapAffineGroups<true>(map, full, bx, by, groups, bh, sw, sh, stride, t)
-                : impl::mapAffineGroups<false>(map, full, bx, by, groups, bh, sw, sh, stride, t);
-        bool allTapsInside = true;
+        const bool unit = map.r == 1.0f;
+        if (unit) {
+          impl::mapAffineGroups<true>(map, full, bx, by, groups, bh, stride, t);
+        } else {
+          impl::mapAffineGroups<false>(map, full, bx, by, groups, bh, stride, t);
+        }
+        const impl::BlockTaps judgement =
+            unit ? impl::affineBlockTaps<true>(map, full, bx, by, 4 * groups, bh, sw, sh)
+                 : impl::affineBlockTaps<false>(map, full, bx, by, 4 * groups, bh, sw, sh);
+        ++judged[static_cast<int>(judgement)];
         for (int j = 0; j < bh; ++j) {
           for (int i = 0; i < 4 * groups; ++i) {
             const int32_t* tap = &taps[(j * 16 + i) * 4];
-            if (std::count(tap, tap + 4, -1) > 0) {
-              allTapsInside = false;
-              continue;
+            const int outside = static_cast<int>(std::count(tap, tap + 4, -1));
+            if (judgement == impl::BlockTaps::kInside) {
+              ASSERT_EQ(outside, 0) << bx + i << "," << by + j;
             }
+            if (judgement == impl::BlockTaps::kOutside) {
+              ASSERT_EQ(outside, 4) << bx + i << "," << by + j;
+            }
+            if (outside > 0) continue;
             const int at = j * 16 + i;
             ASSERT_EQ(t.offset[at], tap[0]) << bx + i << "," << by + j;
             ASSERT_EQ(t.fx[at], fractions[2 * at]) << bx + i << "," << by + j;
@@ -390,14 +403,11 @@ TEST(WarpPerspective, AffineMapIsThePerspectiveMapToTheBit) {
             ++compared;
           }
         }
-        EXPECT_EQ(inside, allTapsInside) << bx << "," << by;
-        ++(inside ? insideBlocks : outsideBlocks);
       }
     }
   }
-  EXPECT_GT(compared, 2000);
-  EXPECT_GT(insideBlocks, 0);
-  EXPECT_GT(outsideBlocks, 0);
+  EXPECT_GT(compared, 5000);
+  for (int kind = 0; kind < 3; ++kind) EXPECT_GT(judged[kind], 3) << kind;
 }
 
 // A warp of the blocks that meet a rectangle gives those blocks the whole

@@ -9,13 +9,22 @@
 // block's order: fma(y, c1, c2) in a full block, c2 + y * c1 in the column
 // groups of a narrower or shorter one.
 //
-// Each pixel gets the byte offset of its top-left tap and its two fractions.
-// The block's taps all lie inside the source when every floor(sx) lies in
-// 0 .. srcW - 2 and every floor(sy) in 0 .. srcH - 2; then these offsets and
-// fractions are the ones the perspective map gives. With finite entries and
-// a finite non-zero r no source point is a NaN (a product of finite values
-// and r is never one), so a point beyond the 32-bit range converts to a
-// saturated index, which the range test refuses like any point outside.
+// Each pixel gets the byte offset of its top-left tap and its two fractions;
+// for a pixel whose four taps lie inside the source (floor(sx) in
+// 0 .. srcW - 2, floor(sy) in 0 .. srcH - 2) they are the perspective map's.
+// With finite entries and a finite non-zero r no coordinate is a NaN: the
+// steps add or fuse products of finite values onto finite or infinite terms
+// and scale by r. A point beyond the 32-bit range converts to a saturated
+// index, which tests as outside like any other point outside.
+//
+// The whole block is judged from its corners. Every step is monotone: with
+// the row term fixed, fma(x, c0, t) moves with x in the direction of c0's
+// sign (the exact value does, and rounding keeps order); the row term moves
+// with y in the direction of c1's sign, and fma(x, c0, t) with t; scaling by r
+// and floor keep or reverse order alike for every pixel, as the saturating
+// conversion keeps it. So over the block's grouped columns and rows floor(sx)
+// and floor(sy) take their least and greatest values at the four corner
+// pixels, computed with the same steps.
 #pragma once
 
 #include <cmath>
@@ -60,10 +69,9 @@ inline float32x4_t groupColumns(int x) {
   return vcvtq_f32_s32(vaddq_s32(vdupq_n_s32(x), vld1q_s32(kLanes)));
 }
 
-// Four pixels of a row: floor(sx) and floor(sy) as unsigned integers (a
-// negative one compares as a large one) and the fractions.
+// Four pixels: floor(sx) and floor(sy) as integers, and the fractions.
 struct AffineFour {
-  uint32x4_t x0, y0;
+  int32x4_t x0, y0;
   float32x4_t fx, fy;
 };
 
@@ -79,31 +87,42 @@ template <bool kUnitReciprocal>
   }
   const float32x4_t fx0 = vrndmq_f32(sx);
   const float32x4_t fy0 = vrndmq_f32(sy);
-  return {vreinterpretq_u32_s32(vcvtq_s32_f32(fx0)), vreinterpretq_u32_s32(vcvtq_s32_f32(fy0)),
-          vsubq_f32(sx, fx0), vsubq_f32(sy, fy0)};
+  return {vcvtq_s32_f32(fx0), vcvtq_s32_f32(fy0), vsubq_f32(sx, fx0), vsubq_f32(sy, fy0)};
 }
 
 // The top-left taps' byte offsets. Unsigned: the offsets of points outside
 // (never used) wrap without overflow.
 [[gnu::always_inline]] inline int32x4_t topLeftOffsets(const AffineFour& p, uint32_t srcStride) {
-  return vreinterpretq_s32_u32(vmlaq_n_u32(vmulq_n_u32(p.y0, srcStride), p.x0, 3u));
+  return vreinterpretq_s32_u32(vmlaq_n_u32(
+      vmulq_n_u32(vreinterpretq_u32_s32(p.y0), srcStride), vreinterpretq_u32_s32(p.x0), 3u));
 }
 
-// The largest floor(sx) and floor(sy) met so far, as unsigned integers: all
-// taps lie inside when they are at most srcW - 2 and srcH - 2.
-struct AffineRange {
-  uint32x4_t x = vdupq_n_u32(0);
-  uint32x4_t y = vdupq_n_u32(0);
+// Where a block's taps lie: all inside the source, all outside it (the
+// pixels take the border colour), or some of each (or not known).
+enum class BlockTaps { kInside, kOutside, kAcross };
 
-  void add(const AffineFour& p) {
-    x = vmaxq_u32(x, p.x0);
-    y = vmaxq_u32(y, p.y0);
-  }
-  bool inside(int srcW, int srcH) const {
-    return srcW >= 2 && srcH >= 2 && vmaxvq_u32(x) <= static_cast<uint32_t>(srcW - 2) &&
-           vmaxvq_u32(y) <= static_cast<uint32_t>(srcH - 2);
-  }
-};
+// The taps of the grouped columns (`columns` from bx, a multiple of four) of
+// rows by .. by + bh - 1, from the corner pixels (see the header).
+template <bool kUnitReciprocal>
+inline BlockTaps affineBlockTaps(const AffineMap& m, bool fullBlock, int bx, int by, int columns,
+                                 int bh, int srcW, int srcH) {
+  const AffineRow first = affineRow(m, fullBlock, static_cast<float>(by));
+  const AffineRow last = affineRow(m, fullBlock, static_cast<float>(by + bh - 1));
+  // Lanes: top-left, top-right, bottom-left, bottom-right.
+  const AffineRow corners{vcombine_f32(vget_low_f32(first.x), vget_low_f32(last.x)),
+                          vcombine_f32(vget_low_f32(first.y), vget_low_f32(last.y))};
+  const float left = static_cast<float>(bx);
+  const float right = static_cast<float>(bx + columns - 1);
+  const float lanes[4] = {left, right, left, right};
+  const AffineFour p = mapAffineFour<kUnitReciprocal>(corners, vld1q_f32(lanes), vdupq_n_f32(m.c0),
+                                                      vdupq_n_f32(m.c3), vdupq_n_f32(m.r));
+  const int32_t x0 = vminvq_s32(p.x0), x1 = vmaxvq_s32(p.x0);
+  const int32_t y0 = vminvq_s32(p.y0), y1 = vmaxvq_s32(p.y0);
+  if (x0 >= 0 && y0 >= 0 && x1 <= srcW - 2 && y1 <= srcH - 2) return BlockTaps::kInside;
+  // Both columns (or rows) of every pixel's taps beyond one edge.
+  if (x1 <= -2 || x0 >= srcW || y1 <= -2 || y0 >= srcH) return BlockTaps::kOutside;
+  return BlockTaps::kAcross;
+}
 
 // The tables of the grouped columns of one block: row j of the block at
 // entry kBlockSize * j.
@@ -116,43 +135,35 @@ struct AffineBlockTables {
 template <bool kUnitReciprocal>
 [[gnu::always_inline]] inline void mapAffineGroup(const AffineRow& row, float32x4_t xs,
                                                   float32x4_t c0, float32x4_t c3, float32x4_t r,
-                                                  uint32_t srcStride, AffineRange& range,
-                                                  AffineBlockTables& t, int at) {
+                                                  uint32_t srcStride, AffineBlockTables& t,
+                                                  int at) {
   const AffineFour p = mapAffineFour<kUnitReciprocal>(row, xs, c0, c3, r);
-  range.add(p);
   vst1q_f32(t.fx + at, p.fx);
   vst1q_f32(t.fy + at, p.fy);
   vst1q_s32(t.offset + at, topLeftOffsets(p, srcStride));
 }
 
 // The columns bx .. bx + 4 * groups - 1 of rows by .. by + bh - 1 into the
-// tables; true when every tap of them lies inside the source. `fullBlock`
-// picks the row terms' order.
+// tables. `fullBlock` picks the row terms' order.
 template <bool kUnitReciprocal>
-inline bool mapAffineGroups(const AffineMap& m, bool fullBlock, int bx, int by, int groups, int bh,
-                            int srcW, int srcH, int srcStride, AffineBlockTables& t) {
+inline void mapAffineGroups(const AffineMap& m, bool fullBlock, int bx, int by, int groups, int bh,
+                            int srcStride, AffineBlockTables& t) {
   const float32x4_t c0 = vdupq_n_f32(m.c0);
   const float32x4_t c3 = vdupq_n_f32(m.c3);
   const float32x4_t r = vdupq_n_f32(m.r);
   const uint32_t stride = static_cast<uint32_t>(srcStride);
   const float32x4_t xs0 = groupColumns(bx);
-  const float32x4_t four = vdupq_n_f32(4.0f);
-  // Whole numbers below 2^24 add exactly: xs + 4 is the next group's columns.
-  const float32x4_t xs1 = vaddq_f32(xs0, four);
-  const float32x4_t xs2 = vaddq_f32(xs1, four);
-  const float32x4_t xs3 = vaddq_f32(xs2, four);
-  AffineRange range;
+  const float32x4_t xs1 = groupColumns(bx + 4);
+  const float32x4_t xs2 = groupColumns(bx + 8);
+  const float32x4_t xs3 = groupColumns(bx + 12);
   for (int j = 0; j < bh; ++j) {
     const AffineRow row = affineRow(m, fullBlock, static_cast<float>(by + j));
     const int at = kBlockSize * j;
-    mapAffineGroup<kUnitReciprocal>(row, xs0, c0, c3, r, stride, range, t, at);
-    if (groups > 1) mapAffineGroup<kUnitReciprocal>(row, xs1, c0, c3, r, stride, range, t, at + 4);
-    if (groups > 2) mapAffineGroup<kUnitReciprocal>(row, xs2, c0, c3, r, stride, range, t, at + 8);
-    if (groups > 3) {
-      mapAffineGroup<kUnitReciprocal>(row, xs3, c0, c3, r, stride, range, t, at + 12);
-    }
+    mapAffineGroup<kUnitReciprocal>(row, xs0, c0, c3, r, stride, t, at);
+    if (groups > 1) mapAffineGroup<kUnitReciprocal>(row, xs1, c0, c3, r, stride, t, at + 4);
+    if (groups > 2) mapAffineGroup<kUnitReciprocal>(row, xs2, c0, c3, r, stride, t, at + 8);
+    if (groups > 3) mapAffineGroup<kUnitReciprocal>(row, xs3, c0, c3, r, stride, t, at + 12);
   }
-  return range.inside(srcW, srcH);
 }
 
 }  // namespace qel::cpp::imgproc::internal_warpPerspective_v00

@@ -16,12 +16,14 @@
 // columns after the last group one at a time.
 //
 // An inverse whose projective row is (0, 0, c8) (an affine transform) takes a
-// shorter path with the same bytes: its column groups are mapped without the
-// per-pixel division (warpPerspective_affine_map_v00.h) and, when all their
-// taps lie inside the source, interpolated without the border select from
-// two loads a pixel (warpPerspective_remap_inside_v00.h); a block with a tap
-// outside is mapped and interpolated as any other. With the generic bodies
-// forced every block takes the perspective steps.
+// shorter path with the same bytes. Its blocks are judged from their corner
+// pixels (warpPerspective_affine_map_v00.h): a block whose column groups have
+// all their taps inside the source is mapped without the per-pixel division
+// and interpolated without the border select from two loads a pixel
+// (warpPerspective_remap_inside_v00.h); one whose groups have all their taps
+// outside takes the border colour; a block across the source's edge is
+// mapped and interpolated as any other. With the generic bodies forced every
+// block takes the perspective steps.
 //
 // warpPerspectiveBlocks warps only the blocks of the destination's grid that
 // meet a rectangle: each with the bytes the whole warp gives it, since a
@@ -130,7 +132,7 @@ class WarpPerspective_v00 {
       for (int bx = blocks.x0; bx < blocks.x1; bx += kBlockSize) {
         const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
         const Block block{bx, by, bw, bh};
-        if (isAffine && warpInsideBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
+        if (isAffine && warpAffineBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
                                         dstStride, border, *inside)) {
           continue;
         }
@@ -219,26 +221,54 @@ class WarpPerspective_v00 {
                       static_cast<int>(bottom)};
   }
 
-  // A block of an affine inverse whose grouped columns all have their taps
-  // inside the source: the groups mapped into the tables, then interpolated
-  // from two loads a pixel; the columns after them as the perspective steps
-  // do. false, with nothing written, for a block with a tap outside, without
-  // a group, or of a source whose rows lie fewer than ten bytes apart.
-  static bool warpInsideBlock(const T* src, T* dst, const AffineMap& affine, const float* inv,
+  // A block of an affine inverse whose grouped columns have their taps all
+  // inside the source (mapped into the tables, then interpolated from two
+  // loads a pixel) or all outside it (the border colour, which four border
+  // taps interpolate to whatever the fractions); the columns after the
+  // groups as the perspective steps do. false, with nothing written, for a
+  // block without a group, with taps on both sides of the source's edge, or
+  // inside a source whose rows lie fewer than ten bytes apart.
+  static bool warpAffineBlock(const T* src, T* dst, const AffineMap& affine, const float* inv,
                               const Block& b, int srcW, int srcH, int srcStride, int dstStride,
                               const T* border, AffineBlockTables& t) {
     const int groups = b.w / 4;
+    if (groups == 0) return false;
+    const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
+    const bool unit = affine.r == 1.0f;
+    const BlockTaps taps =
+        unit ? affineBlockTaps<true>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH)
+             : affineBlockTaps<false>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH);
     // The bottom loads start kBottomShift bytes before a tap of the second
     // row (see warpPerspective_remap_inside_v00.h).
-    if (groups == 0 || srcStride < InsideTapIndices::kBottomShift) return false;
-    const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
-    const bool inside =
-        affine.r == 1.0f
-            ? mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcW, srcH,
-                                    srcStride, t)
-            : mapAffineGroups<false>(affine, fullBlock, b.x, b.y, groups, b.h, srcW, srcH,
-                                     srcStride, t);
-    if (!inside) return false;
+    if (taps == BlockTaps::kAcross ||
+        (taps == BlockTaps::kInside && srcStride < InsideTapIndices::kBottomShift)) {
+      return false;
+    }
+    if (taps == BlockTaps::kInside) {
+      if (unit) {
+        mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
+      } else {
+        mapAffineGroups<false>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
+      }
+      interpolateInsideGroups(src, dst, b, groups, srcStride, dstStride, t);
+    } else {
+      fillGroups(dst, b, groups, dstStride, border);
+    }
+    for (int j = 0; j < b.h; ++j) {
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      for (int i = 4 * groups; i < b.w; ++i) {
+        int32_t tap[4];
+        float fraction[2];
+        mapPixel(inv, MapOrder::kLeftoverColumn, static_cast<float>(b.x + i),
+                 static_cast<float>(b.y + j), srcW, srcH, srcStride, tap, fraction);
+        interpolatePixel(src, tap, fraction[0], fraction[1], border, out + 3 * i);
+      }
+    }
+    return true;
+  }
+
+  static void interpolateInsideGroups(const T* src, T* dst, const Block& b, int groups,
+                                      int srcStride, int dstStride, const AffineBlockTables& t) {
     const T* below = src + srcStride - InsideTapIndices::kBottomShift;
     const InsideTapIndices index;
     for (int j = 0; j < b.h; ++j) {
@@ -254,17 +284,24 @@ class WarpPerspective_v00 {
       if (i < 4 * groups) {
         interpolateInsideGroup(src, below, offset + i, vld1q_f32(fx + i), vld1q_f32(fy + i),
                                index, out + 3 * i);
-        i += 4;
-      }
-      for (; i < b.w; ++i) {
-        int32_t tap[4];
-        float fraction[2];
-        mapPixel(inv, MapOrder::kLeftoverColumn, static_cast<float>(b.x + i),
-                 static_cast<float>(b.y + j), srcW, srcH, srcStride, tap, fraction);
-        interpolatePixel(src, tap, fraction[0], fraction[1], border, out + 3 * i);
       }
     }
-    return true;
+  }
+
+  // The grouped columns of every row of the block in the border colour.
+  static void fillGroups(T* dst, const Block& b, int groups, int dstStride, const T* border) {
+    const uint8x16x3_t colour = {{vdupq_n_u8(border[0]), vdupq_n_u8(border[1]),
+                                  vdupq_n_u8(border[2])}};
+    uint8_t row[3 * kBlockSize];
+    vst3q_u8(row, colour);
+    for (int j = 0; j < b.h; ++j) {
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      if (groups == 4) {
+        vst3q_u8(out, colour);
+      } else {
+        std::memcpy(out, row, static_cast<size_t>(12 * groups));
+      }
+    }
   }
 
   template <typename E>
