@@ -311,8 +311,15 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
                 d);
       return SDK_INVALID_ARGUMENT_ERR;
     }
-    kernels::warpPerspectiveRgb(proc.mWarpRGBU8, proc.inverseMatrix, crop.get(), side, side, d, d,
-                                side * kRgbBytes, d * kRgbBytes, kBlack);
+    // Only the blocks of the crop that the cut of step 3 takes are warped:
+    // nothing else of the turned image is read. A cut that does not fit (and
+    // is refused there) leaves the whole crop to warp.
+    const Cut used = cutOf(*cropBox, *pasteBox, span, d);
+    const kernels::PixelRect part =
+        cutFits(used, d) ? kernels::rectBeforeTurn(*turn, {used.x, used.y, used.w, used.h}, d)
+                         : kernels::PixelRect{0, 0, d, d};
+    kernels::warpPerspectiveRgbPart(proc.mWarpRGBU8, proc.inverseMatrix, crop.get(), side, side,
+                                    d, d, side * kRgbBytes, d * kRgbBytes, kBlack, part);
     if (!turned.take(imageBytes(d, d, kRgbBytes), VREL_TRACE_SITE)) {
       return SDK_MEMORY_ALLOCATE_ERR;
     }

@@ -25,6 +25,7 @@
 #include "GalleryFixture.h"
 #include "MemoryTexts.h"
 #include "common/utils/BoxAdjustment.h"
+#include "qel/core/dispatch_control.h"
 #include "features/strategy/FaceRoiWarpTexts.h"
 
 namespace gallery_test {
@@ -142,6 +143,10 @@ sFaceVRELGalleryInFace rolledFace(int32_t cx, int32_t cy, int tenths, float roll
   return face;
 }
 
+// The upright place of a face near the top-left corner.
+constexpr int kCornerX = 150;
+constexpr int kCornerY = 140;
+
 struct RollCase {
   float roll;
   int orientation;
@@ -149,12 +154,17 @@ struct RollCase {
   // which a face turned by 90 degrees does not have: it gets the smallest
   // boxes (2 x 2 pixels), with nothing inside them to look at.
   bool boxed;
+  // The face near the upright photograph's top-left corner instead of its
+  // middle: its crop box is cut short by the photograph's top edge, and the
+  // paste box no longer lies in the middle of it.
+  bool nearCorner = false;
 };
 
 std::string caseName(const ::testing::TestParamInfo<RollCase>& info) {
   const float roll = info.param.roll;
-  return formatText("Roll%s%d_Turned%d", roll < 0 ? "Minus" : "", static_cast<int>(std::fabs(roll)),
-                    info.param.orientation);
+  return formatText("Roll%s%d_Turned%d%s", roll < 0 ? "Minus" : "",
+                    static_cast<int>(std::fabs(roll)), info.param.orientation,
+                    info.param.nearCorner ? "_NearCorner" : "");
 }
 
 class AlignedRestoreTest : public LeakCheckedHandleTest, public ::testing::WithParamInterface<RollCase> {
@@ -175,6 +185,24 @@ class AlignedRestoreTest : public LeakCheckedHandleTest, public ::testing::WithP
         inputs.emplace_back(seen, seen + kModelBytes);
       }
     });
+  }
+
+  // The face of case `c` upright in the middle of the turned photograph,
+  // on the pattern with its point discs, as the host records it in
+  // `request`; the host face is returned.
+  sFaceVRELGalleryInFace stage(const RollCase& c, Photograph& input, HostRequest& request) {
+    paintPattern(input);
+    const bool quarter = c.orientation == 90 || c.orientation == 270;
+    const int uprightW = quarter ? kPhotoH : kPhotoW;
+    const int uprightH = quarter ? kPhotoW : kPhotoH;
+    const int cx = c.nearCorner ? kCornerX : uprightW / 2;
+    const int cy = c.nearCorner ? kCornerY : uprightH / 2;
+    request.faces[0] =
+        turnedFace(rolledFace(cx, cy, 5, c.roll), c.orientation, kPhotoW, kPhotoH);
+    request.in.orientation = c.orientation;
+    request.in.scale = 1.0f;
+    paintDiscs(input, request.faces[0]);
+    return request.faces[0];
   }
 
   std::vector<Bytes> inputs;
@@ -233,19 +261,8 @@ TEST_P(AlignedRestoreTest, FaceIsRestoredOnTheTemplateAndPastedBackOnItsPlace) {
   ASSERT_NO_FATAL_FAILURE(start());
   Photograph input(kPhotoW, kPhotoH, kStride);
   Photograph output(kPhotoW, kPhotoH, kStride, 0, 2);
-  paintPattern(input);
-
-  // The face upright in the middle of the turned photograph.
-  const bool quarter = c.orientation == 90 || c.orientation == 270;
-  const int uprightW = quarter ? kPhotoH : kPhotoW;
-  const int uprightH = quarter ? kPhotoW : kPhotoH;
   HostRequest request(1);
-  request.faces[0] = turnedFace(rolledFace(uprightW / 2, uprightH / 2, 5, c.roll), c.orientation,
-                                kPhotoW, kPhotoH);
-  request.in.orientation = c.orientation;
-  request.in.scale = 1.0f;
-  sFaceVRELGalleryInFace host = request.faces[0];
-  paintDiscs(input, host);
+  sFaceVRELGalleryInFace host = stage(c, input, request);
   sFaceVRELFaceRect cropBox{};
   sFaceVRELFaceRect pasteBox{};
   adjust_box(&host.rect, &cropBox, &pasteBox, c.orientation, host.landmarks, host.landmarks,
@@ -294,6 +311,45 @@ INSTANTIATE_TEST_SUITE_P(Rolls, AlignedRestoreTest,
                                            RollCase{-30, 180, true}, RollCase{-30, 270, true},
                                            RollCase{90, 0, false}, RollCase{90, 90, false},
                                            RollCase{90, 180, false}, RollCase{90, 270, false}),
+                         caseName);
+
+class AlignedShortcutTest : public AlignedRestoreTest {};
+
+// The aligned path with the kernels' shortcuts (the warps' affine path, the
+// warp back of only the crop's blocks that the paste box's cut takes) gives
+// the output photograph that the generic bodies give, which warp the whole
+// crop. A face near the corner puts the cut off the crop's middle, so that
+// each turn back must find its own part of the crop.
+TEST_P(AlignedShortcutTest, OutputIsTheGenericBodiesOutput) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const auto restored = [&](bool generic) {
+    const qel::core::ScopedGenericBodies bodies(generic);
+    Photograph input(kPhotoW, kPhotoH, kStride);
+    Photograph output(kPhotoW, kPhotoH, kStride, 0, 2);
+    HostRequest request(1);
+    stage(GetParam(), input, request);
+    EXPECT_EQ(process(request, input), SDK_SUCCESS);
+    EXPECT_EQ(vrelPasteImageGallery(handle, input.image(), output.image(), request.results()),
+              SDK_SUCCESS);
+    EXPECT_EQ(request.results()->faces[0].pasted, 1);
+    finishPhotograph(request);
+    return output.bytes();
+  };
+  const Bytes fast = restored(false);
+  const Bytes generic = restored(true);
+  ASSERT_EQ(fast.size(), generic.size());
+  const auto first = std::mismatch(fast.begin(), fast.end(), generic.begin());
+  EXPECT_TRUE(first.first == fast.end())
+      << "first difference at byte " << (first.first - fast.begin()) << ": "
+      << static_cast<int>(*first.first) << " against " << static_cast<int>(*first.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, AlignedShortcutTest,
+                         ::testing::Values(RollCase{20, 0, true}, RollCase{-30, 90, true},
+                                           RollCase{90, 180, false}, RollCase{-30, 0, true, true},
+                                           RollCase{-30, 90, true, true},
+                                           RollCase{-30, 180, true, true},
+                                           RollCase{20, 270, true, true}),
                          caseName);
 
 }  // namespace
