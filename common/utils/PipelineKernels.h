@@ -335,6 +335,26 @@ inline int warpPerspectiveRgbPart(const Byte* src, const float* transform, Byte*
                                                  part.w, part.h);
 }
 
+// The side of the warp's blocks: the destination's rows fall into bands of
+// this many rows.
+constexpr int kWarpBlockSide = qel::cpp::imgproc::internal_warpPerspective_v00::kBlockSize;
+
+// Columns x .. x + w - 1 of a band (none for w < 1).
+using WarpColumns = detail::WarpRgb::ColumnSpan;
+
+// The same warp for a span of columns in each band of kWarpBlockSide rows:
+// `columns` holds one span a band, band k being destination rows
+// k * kWarpBlockSide onwards. The blocks of a band that meet its span get
+// the bytes the whole warp gives them, the other pixels are left as they are
+// (with the kernels' generic bodies forced, the whole destination is
+// warped).
+inline int warpPerspectiveRgbBands(const Byte* src, const float* transform, Byte* dst, int srcW,
+                                   int srcH, int dstW, int dstH, int srcStride, int dstStride,
+                                   const Byte* border, const WarpColumns* columns) {
+  return detail::WarpRgb().warpPerspectiveBlockRows(src, transform, dst, srcW, srcH, dstW, dstH,
+                                                    srcStride, dstStride, border, columns);
+}
+
 // ---------------------------------------------------------------------------
 // Mode conversions. An orientation is how far the stored photograph must be
 // turned clockwise for its faces to stand upright: 0, 90, 180 or 270.

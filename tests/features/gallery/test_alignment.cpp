@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "FaceSamples.h"
 #include "GalleryFixture.h"
@@ -158,13 +161,16 @@ struct RollCase {
   // middle: its crop box is cut short by the photograph's top edge, and the
   // paste box no longer lies in the middle of it.
   bool nearCorner = false;
+  // The output scale: the output photograph's size over the input's.
+  float scale = 1.0f;
 };
 
 std::string caseName(const ::testing::TestParamInfo<RollCase>& info) {
   const float roll = info.param.roll;
-  return formatText("Roll%s%d_Turned%d%s", roll < 0 ? "Minus" : "",
+  return formatText("Roll%s%d_Turned%d%s_Scale%d", roll < 0 ? "Minus" : "",
                     static_cast<int>(std::fabs(roll)), info.param.orientation,
-                    info.param.nearCorner ? "_NearCorner" : "");
+                    info.param.nearCorner ? "_NearCorner" : "",
+                    static_cast<int>(std::lround(10 * info.param.scale)));
 }
 
 class AlignedRestoreTest : public LeakCheckedHandleTest, public ::testing::WithParamInterface<RollCase> {
@@ -200,7 +206,7 @@ class AlignedRestoreTest : public LeakCheckedHandleTest, public ::testing::WithP
     request.faces[0] =
         turnedFace(rolledFace(cx, cy, 5, c.roll), c.orientation, kPhotoW, kPhotoH);
     request.in.orientation = c.orientation;
-    request.in.scale = 1.0f;
+    request.in.scale = c.scale;
     paintDiscs(input, request.faces[0]);
     return request.faces[0];
   }
@@ -315,6 +321,26 @@ INSTANTIATE_TEST_SUITE_P(Rolls, AlignedRestoreTest,
 
 class AlignedShortcutTest : public AlignedRestoreTest {};
 
+// Fills every block the C library hands out from now on with `byte` (the
+// glibc perturbation; elsewhere blocks stay as they come), until the scope
+// ends.
+class FreshBlockFill {
+ public:
+  explicit FreshBlockFill(int byte) { perturb(byte); }
+  ~FreshBlockFill() { perturb(0); }
+  FreshBlockFill(const FreshBlockFill&) = delete;
+  FreshBlockFill& operator=(const FreshBlockFill&) = delete;
+
+ private:
+  static void perturb(int byte) {
+#if defined(__GLIBC__)
+    mallopt(M_PERTURB, byte);
+#else
+    (void)byte;
+#endif
+  }
+};
+
 // The aligned path with the kernels' shortcuts (the warps' affine path, the
 // warp back of only the crop's blocks that the paste box's cut takes) gives
 // the output photograph that the generic bodies give, which warp the whole
@@ -324,10 +350,17 @@ TEST_P(AlignedShortcutTest, OutputIsTheGenericBodiesOutput) {
   ASSERT_NO_FATAL_FAILURE(start());
   const auto restored = [&](bool generic) {
     const qel::core::ScopedGenericBodies bodies(generic);
+    // Fresh blocks (the work buffers among them) are filled with a byte no
+    // warp of the pattern gives, so that a pixel read from a part of the
+    // canvas or the crop that was not warped shows.
+    const FreshBlockFill fill(0x5A);
+    const RollCase& c = GetParam();
+    const int outW = static_cast<int>(c.scale * kPhotoW);
+    const int outH = static_cast<int>(c.scale * kPhotoH);
     Photograph input(kPhotoW, kPhotoH, kStride);
-    Photograph output(kPhotoW, kPhotoH, kStride, 0, 2);
+    Photograph output(outW, outH, 4 * outW, 0, 2);
     HostRequest request(1);
-    stage(GetParam(), input, request);
+    stage(c, input, request);
     EXPECT_EQ(process(request, input), SDK_SUCCESS);
     EXPECT_EQ(vrelPasteImageGallery(handle, input.image(), output.image(), request.results()),
               SDK_SUCCESS);
@@ -349,7 +382,10 @@ INSTANTIATE_TEST_SUITE_P(Rolls, AlignedShortcutTest,
                                            RollCase{90, 180, false}, RollCase{-30, 0, true, true},
                                            RollCase{-30, 90, true, true},
                                            RollCase{-30, 180, true, true},
-                                           RollCase{20, 270, true, true}),
+                                           RollCase{20, 270, true, true},
+                                           RollCase{-30, 90, true, false, 2.0f},
+                                           RollCase{20, 0, true, true, 0.5f},
+                                           RollCase{25, 270, true, false, 1.5f}),
                          caseName);
 
 }  // namespace

@@ -410,47 +410,63 @@ TEST(WarpPerspective, AffineMapIsThePerspectiveMapToTheBit) {
   for (int kind = 0; kind < 3; ++kind) EXPECT_GT(judged[kind], 3) << kind;
 }
 
-// A warp of the blocks that meet a rectangle gives those blocks the whole
-// warp's bytes and leaves every other pixel as it was; with the generic
-// bodies forced it warps the whole destination.
-TEST(WarpPerspective, BlocksOfARectangleHoldTheWholeWarpsBytes) {
+// A warp of the blocks that meet a rectangle, or a span of columns chosen for
+// each band of block rows, gives those blocks the whole warp's bytes and
+// leaves every other pixel as it was; with the generic bodies forced it
+// warps the whole destination.
+TEST(WarpPerspective, PartsOfTheDestinationHoldTheWholeWarpsBytes) {
   using qel::cpp::imgproc::WarpPerspectiveRgb;
-  struct Rect {
+  using Columns = WarpPerspectiveRgb::ColumnSpan;
+  // A rectangle, or (bands) the columns of each of the four bands.
+  struct Part {
+    bool bands;
     int x, y, w, h;
+    Columns columns[4];
   };
   const int sw = 70, sh = 66, dw = 53, dh = 50;
   const TestImage src = TestImage::tight(sw, sh, 3, 11);
   const uint8_t border[3] = {1, 2, 3};
+  const Part parts[] = {
+      {false, 0, 0, dw, dh, {}},       {false, 20, 20, 1, 1, {}},  {false, 15, 17, 2, 2, {}},
+      {false, 31, 33, 30, 30, {}},     {false, -5, -5, 7, 7, {}},  {false, 40, 0, 13, 50, {}},
+      {false, 10, 20, 0, 5, {}},       {false, 60, 10, 5, 5, {}},  {false, 0, 48, 53, 1, {}},
+      {false, 16, 16, 16, 16, {}},
+      {true, 0, 0, 0, 0, {{5, 10}, {0, 0}, {-3, 100}, {40, 13}}},
+      {true, 0, 0, 0, 0, {{16, 1}, {15, 2}, {60, 4}, {0, dw}}},
+      {true, 0, 0, 0, 0, {{0, 0}, {52, 1}, {10, -4}, {-20, 21}}},
+  };
+  // Whether the block at (bx, by) meets the part within the destination.
+  const auto meets = [&](const Part& p, int bx, int by) {
+    const Columns c = p.bands ? p.columns[by / 16] : Columns{p.x, p.w};
+    const bool rows = p.bands || (p.h > 0 && by < p.y + p.h && by + 16 > p.y);
+    const int x0 = std::max(c.x, 0), x1 = std::min(c.x + c.w, dw);
+    return rows && c.w > 0 && x0 < x1 && bx < x1 && bx + 16 > x0;
+  };
   for (const float* m : {kGeneralTransform, kIdentity}) {
     float similarity[9];
     similarityMatrix({25, 1.2f, 4, -9}, similarity);
     for (const float* transform : {m, static_cast<const float*>(similarity)}) {
       TestImage whole(dw, dh, 3, dw * 3 + 2);
       ASSERT_EQ(warp(src, transform, whole, border), 0);
-      const auto part = [&](const Rect& r) {
+      const auto warpPart = [&](const Part& p) {
         TestImage dst(dw, dh, 3, dw * 3 + 2);
-        EXPECT_EQ(WarpPerspectiveRgb().warpPerspectiveBlocks(src.data(), transform, dst.data(), sw,
-                                                             sh, dw, dh, src.stride(),
-                                                             dst.stride(), border, r.x, r.y, r.w,
-                                                             r.h),
+        const WarpPerspectiveRgb w;
+        EXPECT_EQ(p.bands ? w.warpPerspectiveBlockRows(src.data(), transform, dst.data(), sw, sh,
+                                                       dw, dh, src.stride(), dst.stride(), border,
+                                                       p.columns)
+                          : w.warpPerspectiveBlocks(src.data(), transform, dst.data(), sw, sh, dw,
+                                                    dh, src.stride(), dst.stride(), border, p.x,
+                                                    p.y, p.w, p.h),
                   0);
         EXPECT_TRUE(dst.outsideUntouched());
         return dst;
       };
-      const Rect rects[] = {{0, 0, dw, dh}, {20, 20, 1, 1},  {15, 17, 2, 2},   {31, 33, 30, 30},
-                            {-5, -5, 7, 7}, {40, 0, 13, 50}, {10, 20, 0, 5},   {60, 10, 5, 5},
-                            {0, 48, 53, 1}, {16, 16, 16, 16}};
-      for (const Rect& r : rects) {
-        SCOPED_TRACE(::testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
-        const TestImage dst = part(r);
-        // The rectangle's part inside the destination.
-        const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, dw);
-        const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, dh);
+      for (size_t n = 0; n < sizeof(parts) / sizeof(parts[0]); ++n) {
+        SCOPED_TRACE(::testing::Message() << "part " << n);
+        const TestImage dst = warpPart(parts[n]);
         for (int y = 0; y < dh; ++y) {
           for (int x = 0; x < dw; ++x) {
-            const int bx = x / 16 * 16, by = y / 16 * 16;
-            const bool warpedBlock =
-                x0 < x1 && y0 < y1 && bx < x1 && bx + 16 > x0 && by < y1 && by + 16 > y0;
+            const bool warpedBlock = meets(parts[n], x / 16 * 16, y / 16 * 16);
             for (int c = 0; c < 3; ++c) {
               const uint8_t want = warpedBlock ? whole.pixel(x, y)[c] : vrel_test::kGuard;
               ASSERT_EQ(dst.pixel(x, y)[c], want) << x << "," << y;
@@ -459,7 +475,8 @@ TEST(WarpPerspective, BlocksOfARectangleHoldTheWholeWarpsBytes) {
         }
       }
       qel::core::ScopedGenericBodies generic;
-      EXPECT_TRUE(samePixels(part({20, 20, 1, 1}), whole));
+      EXPECT_TRUE(samePixels(warpPart(parts[1]), whole));
+      EXPECT_TRUE(samePixels(warpPart(parts[12]), whole));
     }
   }
 }

@@ -26,10 +26,11 @@
 // block takes the perspective steps.
 //
 // warpPerspectiveBlocks warps only the blocks of the destination's grid that
-// meet a rectangle: each with the bytes the whole warp gives it, since a
-// block's map depends on its place and shape in the grid alone. With the
-// generic bodies forced it warps the whole destination, the reference of the
-// part.
+// meet a rectangle, warpPerspectiveBlockRows those that meet a span of
+// columns chosen for each band of block rows: each block with the bytes the
+// whole warp gives it, since a block's map depends on its place and shape in
+// the grid alone. With the generic bodies forced both warp the whole
+// destination, the reference of the part.
 //
 // Nothing is checked: the front guarantees buffers, positive sizes and
 // positive strides.
@@ -116,33 +117,28 @@ class WarpPerspective_v00 {
   int warpPerspectiveBlocks(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW,
                             int dstH, int srcStride, int dstStride, const T* border, int x, int y,
                             int w, int h) const {
-    const bool generic = core::genericBodiesForced();
-    const BlockRange blocks =
-        generic ? BlockRange{0, 0, dstW, dstH} : blockRange(x, y, w, h, dstW, dstH);
-    if (blocks.x1 <= blocks.x0 || blocks.y1 <= blocks.y0) return 0;
-    float inv[9];
-    invertTransform(transform, inv);
-    AffineMap affine{};
-    const bool isAffine = !generic && affineMapOf(inv, affine);
-    std::unique_ptr<int32_t[]> taps(new int32_t[kBlockSize * kBlockSize * 4]());
-    std::unique_ptr<float[]> fractions(new float[kBlockSize * kBlockSize * 2]());
-    std::unique_ptr<AffineBlockTables> inside(isAffine ? new AffineBlockTables() : nullptr);
-    for (int by = blocks.y0; by < blocks.y1; by += kBlockSize) {
-      const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
-      for (int bx = blocks.x0; bx < blocks.x1; bx += kBlockSize) {
-        const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
-        const Block block{bx, by, bw, bh};
-        if (isAffine && warpAffineBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
-                                        dstStride, border, *inside)) {
-          continue;
-        }
-        calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
-                                 srcStride, kTapPitchBytes, kFractionPitchBytes);
-        remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
-                   kTapPitchBytes, kFractionPitchBytes, border);
-      }
-    }
-    return 0;
+    const int64_t top = y, bottom = static_cast<int64_t>(y) + h;
+    const auto columns = [&](int by) {
+      return h >= 1 && by < bottom && by + kBlockSize > top ? ColumnSpan{x, w} : ColumnSpan{0, 0};
+    };
+    return warpBands(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride, border,
+                     columns);
+  }
+
+  // Columns x .. x + w - 1 (none for w < 1).
+  struct ColumnSpan {
+    int x, w;
+  };
+
+  // For each band of block rows k (destination rows 16k .. 16k + 15), the
+  // blocks that meet the columns spans[k] (clipped to the destination);
+  // `spans` holds one entry a band. The other pixels are left as they are.
+  int warpPerspectiveBlockRows(const T* src, const F* transform, T* dst, int srcW, int srcH,
+                               int dstW, int dstH, int srcStride, int dstStride, const T* border,
+                               const ColumnSpan* spans) const {
+    const auto columns = [spans](int by) { return spans[by / kBlockSize]; };
+    return warpBands(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride, border,
+                     columns);
   }
 
   void calcWarpMapIndexPerBlock(const float* inv, int32_t* taps, float* fractions, int bx, int by,
@@ -196,29 +192,45 @@ class WarpPerspective_v00 {
   }
 
  private:
-  // Block origins x0 <= bx < x1 and y0 <= by < y1 (multiples of the block
-  // size).
-  struct BlockRange {
-    int x0, y0, x1, y1;
-  };
-
   struct Block {
     int x, y, w, h;
   };
 
-  // The blocks meeting a rectangle clipped to the destination; x1 <= x0 or
-  // y1 <= y0 when none does.
-  static BlockRange blockRange(int x, int y, int w, int h, int dstW, int dstH) {
-    const int64_t left = x < 0 ? 0 : x;
-    const int64_t top = y < 0 ? 0 : y;
-    int64_t right = static_cast<int64_t>(x) + w;
-    int64_t bottom = static_cast<int64_t>(y) + h;
-    right = right > dstW ? dstW : right;
-    bottom = bottom > dstH ? dstH : bottom;
-    if (w < 1 || h < 1 || left >= right || top >= bottom) return BlockRange{0, 0, 0, 0};
-    return BlockRange{static_cast<int>(left - left % kBlockSize),
-                      static_cast<int>(top - top % kBlockSize), static_cast<int>(right),
-                      static_cast<int>(bottom)};
+  // The blocks of each band of block rows (origin by) that meet the columns
+  // columnsOf(by) clipped to the destination; every block with the generic
+  // bodies forced.
+  template <typename ColumnsOf>
+  int warpBands(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW, int dstH,
+                int srcStride, int dstStride, const T* border, const ColumnsOf& columnsOf) const {
+    const bool generic = core::genericBodiesForced();
+    float inv[9];
+    invertTransform(transform, inv);
+    AffineMap affine{};
+    const bool isAffine = !generic && affineMapOf(inv, affine);
+    std::unique_ptr<int32_t[]> taps(new int32_t[kBlockSize * kBlockSize * 4]());
+    std::unique_ptr<float[]> fractions(new float[kBlockSize * kBlockSize * 2]());
+    std::unique_ptr<AffineBlockTables> inside(isAffine ? new AffineBlockTables() : nullptr);
+    for (int by = 0; by < dstH; by += kBlockSize) {
+      const ColumnSpan span = generic ? ColumnSpan{0, dstW} : columnsOf(by);
+      const int64_t left = span.x < 0 ? 0 : span.x;
+      const int64_t end = static_cast<int64_t>(span.x) + span.w;
+      const int64_t right = end > dstW ? dstW : end;
+      if (span.w < 1 || left >= right) continue;
+      const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
+      for (int bx = static_cast<int>(left - left % kBlockSize); bx < right; bx += kBlockSize) {
+        const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
+        const Block block{bx, by, bw, bh};
+        if (isAffine && warpAffineBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
+                                        dstStride, border, *inside)) {
+          continue;
+        }
+        calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
+                                 srcStride, kTapPitchBytes, kFractionPitchBytes);
+        remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
+                   kTapPitchBytes, kFractionPitchBytes, border);
+      }
+    }
+    return 0;
   }
 
   // A block of an affine inverse whose grouped columns have their taps all
