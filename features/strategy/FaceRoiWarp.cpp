@@ -84,13 +84,13 @@ struct Span {
 
 Span widened(Span v, double margin) { return {v.lo - margin, v.hi + margin}; }
 
-// What post-processing reads of the canvas: the standard box (the network
-// input; the restored face is laid back there with its feathered border) and
-// the taps of the warp back over the cut of the paste box, which
+// What post-processing reads of the canvas: the standard box `box` (the
+// network input; the restored face is laid back there with its feathered
+// border) and the taps of the warp back over the cut of the paste box, which
 // post-processing takes out of the crop warped back at output scale. Those
-// taps lie within the quadrilateral `reach` (its corners in order around it)
-// widened by kTapMargin pixels; `whole` when the geometry leaves room for
-// doubt and the whole canvas is to be warped.
+// taps lie within the quadrilateral with corners (x[k], y[k]) (in order
+// around it) widened by kTapMargin pixels. `whole` when the geometry leaves
+// room for doubt and the whole canvas is to be warped.
 struct CanvasReads {
   bool whole;
   vrel::kernels::PixelRect box;

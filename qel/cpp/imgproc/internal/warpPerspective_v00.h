@@ -256,7 +256,13 @@ class WarpPerspective_v00 {
         (taps == BlockTaps::kInside && srcStride < InsideTapIndices::kBottomShift)) {
       return false;
     }
-    if (taps == BlockTaps::kInside) {
+    if (taps == BlockTaps::kInside && groups == 4) {
+      if (unit) {
+        warpInsideSixteens<true>(src, dst, affine, b, srcStride, dstStride);
+      } else {
+        warpInsideSixteens<false>(src, dst, affine, b, srcStride, dstStride);
+      }
+    } else if (taps == BlockTaps::kInside) {
       if (unit) {
         mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
       } else {
@@ -277,6 +283,52 @@ class WarpPerspective_v00 {
       }
     }
     return true;
+  }
+
+  // The sixteen grouped columns of each row of a block whose taps all lie
+  // inside the source, mapped and interpolated eight at a time.
+  template <bool kUnitReciprocal>
+  static void warpInsideSixteens(const T* src, T* dst, const AffineMap& m, const Block& b,
+                                 int srcStride, int dstStride) {
+    const bool fullBlock = b.h == kBlockSize;
+    const float32x4_t c0 = vdupq_n_f32(m.c0);
+    const float32x4_t c3 = vdupq_n_f32(m.c3);
+    const float32x4_t r = vdupq_n_f32(m.r);
+    const uint32_t stride = static_cast<uint32_t>(srcStride);
+    const float32x4_t xs0 = groupColumns(b.x);
+    const float32x4_t xs1 = groupColumns(b.x + 4);
+    const float32x4_t xs2 = groupColumns(b.x + 8);
+    const float32x4_t xs3 = groupColumns(b.x + 12);
+    const T* below = src + srcStride - InsideTapIndices::kBottomShift;
+    const InsideTapIndices index;
+    const AffineSteps steps{c0, c3, r, stride};
+    for (int j = 0; j < b.h; ++j) {
+      const AffineRow row = affineRow(m, fullBlock, static_cast<float>(b.y + j));
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      warpInsideEight<kUnitReciprocal>(src, below, row, xs0, xs1, steps, index, out);
+      warpInsideEight<kUnitReciprocal>(src, below, row, xs2, xs3, steps, index, out + 24);
+    }
+  }
+
+  // The coefficients of the affine map's per-pixel steps, in vectors.
+  struct AffineSteps {
+    float32x4_t c0, c3, r;
+    uint32_t stride;
+  };
+
+  // Two groups of four pixels of a row (columns `first` and `second`) mapped
+  // and interpolated into 24 bytes.
+  template <bool kUnitReciprocal>
+  [[gnu::always_inline]] static void warpInsideEight(const T* src, const T* below,
+                                                     const AffineRow& row, float32x4_t first,
+                                                     float32x4_t second, const AffineSteps& k,
+                                                     const InsideTapIndices& index, T* out) {
+    const AffineFour p = mapAffineFour<kUnitReciprocal>(row, first, k.c0, k.c3, k.r);
+    const AffineFour q = mapAffineFour<kUnitReciprocal>(row, second, k.c0, k.c3, k.r);
+    int32_t offset[8];
+    vst1q_s32(offset, topLeftOffsets(p, k.stride));
+    vst1q_s32(offset + 4, topLeftOffsets(q, k.stride));
+    interpolateInsideEight(src, below, offset, p.fx, p.fy, q.fx, q.fy, index, out);
   }
 
   static void interpolateInsideGroups(const T* src, T* dst, const Block& b, int groups,
