@@ -234,10 +234,10 @@ class WarpPerspective_v00 {
   }
 
   // A block of an affine inverse whose grouped columns have their taps all
-  // inside the source (mapped into the tables, then interpolated from two
-  // loads a pixel) or all outside it (the border colour, which four border
-  // taps interpolate to whatever the fractions); the columns after the
-  // groups as the perspective steps do. false, with nothing written, for a
+  // inside the source (mapped and interpolated from two loads a pixel: row by
+  // row for sixteen columns, through the tables for fewer) or all outside it
+  // (the border colour, which four border taps interpolate to whatever the
+  // fractions); the columns after the groups as the perspective steps do. false, with nothing written, for a
   // block without a group, with taps on both sides of the source's edge, or
   // inside a source whose rows lie fewer than ten bytes apart.
   static bool warpAffineBlock(const T* src, T* dst, const AffineMap& affine, const float* inv,
