@@ -1,9 +1,10 @@
 // The kernel cases counted in AArch64 guest instructions (NV21 to RGBA,
 // quarter turns, the 5 x 5 and 9 x 9 box filters, bicubic resizes, the
-// perspective warp, masked fusion and smooth patching), with one call of each
-// implementation: this library's entry point (the 5 x 5 filter's body, which
-// has none), and OpenCV's and libyuv's counterpart where the build found them
-// and they have one.
+// perspective warp through a similarity and through the face alignment's,
+// masked fusion and smooth patching), with one call of each implementation:
+// this library's entry point (the 5 x 5 filter's body, which has none), and
+// OpenCV's and libyuv's counterpart where the build found them and they have
+// one.
 #pragma once
 
 #include <algorithm>
@@ -41,6 +42,7 @@ enum class Op {
   kBox9Rgb,
   kBicubicGray,
   kWarpRgb,
+  kWarpSimilarityRgb,
   kFusionMask,
   kSmoothPatch3,
   kSmoothPatch4
@@ -72,6 +74,15 @@ struct Case {
 // destination of the source's size.
 inline constexpr float kWarpTransform[9] = {1.2f, -0.35f, 180.0f, 0.35f, 1.2f, 40.0f,
                                             0.0f, 0.0f,   1.0f};
+// The alignment's own similarity for a face rolled 30 degrees: its 1392-pixel
+// crop turned and scaled by 0.99 onto the 1536-pixel canvas.
+inline constexpr float kSimilarityTransform[9] = {0.862212f, -0.490549f, 511.744f,
+                                                  0.490549f, 0.862212f,  -192.229f,
+                                                  0.0f,      0.0f,       1.0f};
+
+inline const float* warpTransformOf(Op op) {
+  return op == Op::kWarpSimilarityRgb ? kSimilarityTransform : kWarpTransform;
+}
 
 // Exact where the operation is the same (rotation); within one level where
 // the counterpart rounds its own way, and bicubic against our generic body
@@ -91,6 +102,8 @@ inline constexpr Case kCases[] = {
     {"bicubic_gray_1024x1024_to_300x300", Op::kBicubicGray, 1024, 1024, 300, 300, Impl::kQelGeneric,
      {1, 1.0}},
     {"warp_rgb_1024x1024", Op::kWarpRgb, 1024, 1024, 1024, 1024, Impl::kOpenCv, {8, 1.0}},
+    {"warp_similarity_rgb_1392x1392_to_1536x1536", Op::kWarpSimilarityRgb, 1392, 1392, 1536,
+     1536, Impl::kOpenCv, {8, 1.0}},
     {"fusion_mask_rgba_976x976", Op::kFusionMask, 976, 976, 976, 976, Impl::kOpenCv, {1, 1.0}},
     {"fusion_mask_rgba_630x630", Op::kFusionMask, 630, 630, 630, 630, Impl::kOpenCv, {1, 1.0}},
     {"smooth_patch_rgb_1024_border_41", Op::kSmoothPatch3, 1024, 1024, 1536, 1536, Impl::kQel,
@@ -112,6 +125,7 @@ inline int srcChannels(Op op) {
     case Op::kBox5Rgb:
     case Op::kBox9Rgb:
     case Op::kWarpRgb:
+    case Op::kWarpSimilarityRgb:
     case Op::kSmoothPatch3: return 3;
     default: return 4;
   }
@@ -187,10 +201,11 @@ inline int qelRun(const Case& c, Buffers& b) {
       return resize_v01<unsigned char, unsigned char, qel::InterpMode::BICUBIC, float, 0, N::NONE,
                         N::NONE>(s, d, c.srcW, c.srcH, c.dstW, c.dstH, 0, 0);
     }
-    case Op::kWarpRgb: {
+    case Op::kWarpRgb:
+    case Op::kWarpSimilarityRgb: {
       const unsigned char border[3] = {0, 0, 0};
-      return qel::cpp::imgproc::warpPerspective_v00(s, kWarpTransform, d, c.srcW, c.srcH, c.dstW,
-                                                    c.dstH, 0, 0, border);
+      return qel::cpp::imgproc::warpPerspective_v00(s, warpTransformOf(c.op), d, c.srcW, c.srcH,
+                                                    c.dstW, c.dstH, 0, 0, border);
     }
     case Op::kFusionMask:
       return alphaFusion_v01<unsigned char, unsigned char, 4, 1, unsigned char, 0>(
@@ -239,8 +254,10 @@ inline int openCvRun(const Case& c, Buffers& b) {
                  cv::INTER_CUBIC);
       break;
     case Op::kWarpRgb:
+    case Op::kWarpSimilarityRgb:
       cv::warpPerspective(cv::Mat(c.srcH, c.srcW, st, b.src.data()), out,
-                          cv::Mat(3, 3, CV_32F, const_cast<float*>(kWarpTransform)), out.size(),
+                          cv::Mat(3, 3, CV_32F, const_cast<float*>(warpTransformOf(c.op))),
+                          out.size(),
                           cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
       break;
     case Op::kFusionMask:

@@ -306,14 +306,53 @@ inline int boxFilterGray(const Byte* src, Byte* dst, int width, int height, int 
 // `transform` (source to destination points); taps outside the source take
 // the three `border` bytes. Present buffers and positive sizes and strides;
 // returns 0.
+namespace detail {
+using WarpRgb = qel::cpp::imgproc::internal_warpPerspective_v00::WarpPerspective_v00<
+    Byte, float, 3, 1, qel::InterpMode::BILINEAR, qel::BorderType::CONSTANT, float, 0, false>;
+}  // namespace detail
+
 inline int warpPerspectiveRgb(const Byte* src, const float* transform, Byte* dst, int srcW,
                               int srcH, int dstW, int dstH, int srcStride, int dstStride,
                               const Byte* border) {
-  const qel::cpp::imgproc::internal_warpPerspective_v00::WarpPerspective_v00<
-      Byte, float, 3, 1, qel::InterpMode::BILINEAR, qel::BorderType::CONSTANT, float, 0, false>
-      warp;
-  return warp.warpPerspective(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride,
-                              border);
+  return detail::WarpRgb().warpPerspective(src, transform, dst, srcW, srcH, dstW, dstH, srcStride,
+                                           dstStride, border);
+}
+
+// A rectangle of pixels: columns x .. x + w - 1, rows y .. y + h - 1.
+struct PixelRect {
+  int x, y, w, h;
+};
+
+// The same warp for the part of the destination that `part` covers: the
+// 16 x 16 blocks of the destination that meet it get the bytes the whole warp
+// gives them, and the other pixels are left as they are (with the kernels'
+// generic bodies forced, the whole destination is warped).
+inline int warpPerspectiveRgbPart(const Byte* src, const float* transform, Byte* dst, int srcW,
+                                  int srcH, int dstW, int dstH, int srcStride, int dstStride,
+                                  const Byte* border, const PixelRect& part) {
+  return detail::WarpRgb().warpPerspectiveBlocks(src, transform, dst, srcW, srcH, dstW, dstH,
+                                                 srcStride, dstStride, border, part.x, part.y,
+                                                 part.w, part.h);
+}
+
+// The side of the warp's blocks: the destination's rows fall into bands of
+// this many rows.
+constexpr int kWarpBlockSide = qel::cpp::imgproc::internal_warpPerspective_v00::kBlockSize;
+
+// Columns x .. x + w - 1 of a band (none for w < 1).
+using WarpColumns = detail::WarpRgb::ColumnSpan;
+
+// The same warp for a span of columns in each band of kWarpBlockSide rows:
+// `columns` holds one span a band, band k being destination rows
+// k * kWarpBlockSide onwards. The blocks of a band that meet its span get
+// the bytes the whole warp gives them, the other pixels are left as they are
+// (with the kernels' generic bodies forced, the whole destination is
+// warped).
+inline int warpPerspectiveRgbBands(const Byte* src, const float* transform, Byte* dst, int srcW,
+                                   int srcH, int dstW, int dstH, int srcStride, int dstStride,
+                                   const Byte* border, const WarpColumns* columns) {
+  return detail::WarpRgb().warpPerspectiveBlockRows(src, transform, dst, srcW, srcH, dstW, dstH,
+                                                    srcStride, dstStride, border, columns);
 }
 
 // ---------------------------------------------------------------------------
@@ -348,6 +387,18 @@ inline std::optional<qel::RotateMode> turnBack(int orientation) {
   const std::optional<qel::RotateMode> up = uprightTurn(orientation);
   if (!up) return std::nullopt;
   return reverseTurn(*up);
+}
+
+// The rectangle of a square image of side d that `turn` (a quarter turn as
+// rotateQuarter makes it, the half turn, or none) carries onto `r` of the
+// turned image.
+inline PixelRect rectBeforeTurn(qel::RotateMode turn, const PixelRect& r, int d) {
+  switch (turn) {
+    case qel::RotateMode::ROTATE_90_CW: return {r.y, d - r.x - r.w, r.h, r.w};
+    case qel::RotateMode::ROTATE_90_CCW: return {d - r.y - r.h, r.x, r.h, r.w};
+    case qel::RotateMode::ROTATE_180: return {d - r.x - r.w, d - r.y - r.h, r.w, r.h};
+    default: return r;
+  }
 }
 
 // The point-mapping mode of the same turn (the two enumerations share values).

@@ -165,31 +165,44 @@ void scaleToOutput(float (&m)[9], float s) {
   }
 }
 
-// The square image of side d turned back to the photograph's orientation
-// (`turn`, a valid turn back other than none) into a separate image.
-void turnBack(qel::RotateMode turn, const Byte* src, Byte* dst, int d) {
-  const int stride = d * kRgbBytes;
+// The part `part` of the square image of side d turned back to the
+// photograph's orientation (`turn`, a valid turn back other than none) into
+// a separate image, where the whole image's turn puts it.
+void turnBack(qel::RotateMode turn, const Byte* src, Byte* dst, int d,
+              const kernels::PixelRect& part) {
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(d) * kRgbBytes;
+  const Byte* first = src + part.y * stride + static_cast<ptrdiff_t>(part.x) * kRgbBytes;
+  const auto at = [&](int x, int y) {
+    return dst + y * stride + static_cast<ptrdiff_t>(x) * kRgbBytes;
+  };
+  const int rowBytes = static_cast<int>(stride);
   switch (turn) {
     case qel::RotateMode::ROTATE_180:
-      for (int i = 0; i < d; ++i) {
-        kernels::reverseRow<kRgbBytes>(dst + static_cast<ptrdiff_t>(d - 1 - i) * stride,
-                                       src + static_cast<ptrdiff_t>(i) * stride, d);
+      for (int i = 0; i < part.h; ++i) {
+        kernels::reverseRow<kRgbBytes>(at(d - part.x - part.w, d - 1 - part.y - i),
+                                       first + i * stride, part.w);
       }
       return;
+    case qel::RotateMode::ROTATE_90_CW:
+      kernels::rotateQuarter<kRgbBytes>(turn, first, at(d - part.y - part.h, part.x), part.w,
+                                        part.h, rowBytes, rowBytes);
+      return;
     default:
-      kernels::rotateQuarter<kRgbBytes>(turn, src, dst, d, d, stride, stride);
+      kernels::rotateQuarter<kRgbBytes>(turn, first, at(part.y, d - part.x - part.w), part.w,
+                                        part.h, rowBytes, rowBytes);
       return;
   }
 }
 
 // The face image of side d in the photograph's orientation: `upright` itself
 // when there is no turn back, else the image turned into `turned`, which is
-// taken for it; null when that block cannot be had.
+// taken for it; null when that block cannot be had. Only `part` of the
+// upright image is turned: the rest of the turned image is not read.
 const Byte* inPhotographOrientation(qel::RotateMode turn, const Byte* upright, Scratch& turned,
-                                    int d) {
+                                    int d, const kernels::PixelRect& part) {
   if (turn == qel::RotateMode::NONE) return upright;
   if (!turned.take(imageBytes(d, d, kRgbBytes), VREL_TRACE_SITE)) return nullptr;
-  turnBack(turn, upright, turned.get(), d);
+  turnBack(turn, upright, turned.get(), d, part);
   return turned.get();
 }
 
@@ -347,9 +360,16 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
                 d);
       return SDK_INVALID_ARGUMENT_ERR;
     }
-    kernels::warpPerspectiveRgb(proc.mWarpRGBU8, proc.inverseMatrix, crop.get(), side, side, d, d,
-                                side * kRgbBytes, d * kRgbBytes, kBlack);
-    image = inPhotographOrientation(*turn, crop.get(), turned, d);
+    // Only the blocks of the crop that the cut of step 3 takes are warped
+    // and turned: nothing else of the turned image is read. A cut that does
+    // not fit (and is refused there) leaves the whole crop to warp.
+    const Cut used = cutOf(*cropBox, *pasteBox, span, d);
+    const kernels::PixelRect part =
+        cutFits(used, d) ? kernels::rectBeforeTurn(*turn, {used.x, used.y, used.w, used.h}, d)
+                         : kernels::PixelRect{0, 0, d, d};
+    kernels::warpPerspectiveRgbPart(proc.mWarpRGBU8, proc.inverseMatrix, crop.get(), side, side,
+                                    d, d, side * kRgbBytes, d * kRgbBytes, kBlack, part);
+    image = inPhotographOrientation(*turn, crop.get(), turned, d, part);
     if (image == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
     if (proc.mModelIndex > kLastModelIndex) return SDK_SUCCESS;
   } else {
@@ -360,7 +380,7 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
     }
     d = n;
     span = static_cast<float>(n);
-    image = inPhotographOrientation(*turn, proc.mModelOutput, turned, d);
+    image = inPhotographOrientation(*turn, proc.mModelOutput, turned, d, {0, 0, d, d});
     if (image == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
   }
 

@@ -20,11 +20,15 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "FaceSamples.h"
 #include "GalleryFixture.h"
 #include "MemoryTexts.h"
 #include "common/utils/BoxAdjustment.h"
+#include "qel/core/dispatch_control.h"
 #include "features/strategy/FaceRoiWarpTexts.h"
 
 namespace gallery_test {
@@ -122,6 +126,10 @@ uint8_t changed(uint8_t in) {
   return static_cast<uint8_t>(std::clamp(std::lround(kGain * in + kOffset), 0L, 255L));
 }
 
+// The upright place of a face near the top-left corner.
+constexpr int kCornerX = 150;
+constexpr int kCornerY = 140;
+
 struct RollCase {
   float roll;
   int orientation;
@@ -129,12 +137,20 @@ struct RollCase {
   // which a face turned by 90 degrees does not have: it gets the smallest
   // boxes (2 x 2 pixels), with nothing inside them to look at.
   bool boxed;
+  // The face near the upright photograph's top-left corner instead of its
+  // middle: its crop box is cut short by the photograph's top edge, and the
+  // paste box no longer lies in the middle of it.
+  bool nearCorner = false;
+  // The output scale: the output photograph's size over the input's.
+  float scale = 1.0f;
 };
 
 std::string caseName(const ::testing::TestParamInfo<RollCase>& info) {
   const float roll = info.param.roll;
-  return formatText("Roll%s%d_Turned%d", roll < 0 ? "Minus" : "", static_cast<int>(std::fabs(roll)),
-                    info.param.orientation);
+  return formatText("Roll%s%d_Turned%d%s_Scale%d", roll < 0 ? "Minus" : "",
+                    static_cast<int>(std::fabs(roll)), info.param.orientation,
+                    info.param.nearCorner ? "_NearCorner" : "",
+                    static_cast<int>(std::lround(10 * info.param.scale)));
 }
 
 class AlignedRestoreTest : public LeakCheckedHandleTest, public ::testing::WithParamInterface<RollCase> {
@@ -155,6 +171,24 @@ class AlignedRestoreTest : public LeakCheckedHandleTest, public ::testing::WithP
         inputs.emplace_back(seen, seen + kModelBytes);
       }
     });
+  }
+
+  // The face of case `c` upright in the middle of the turned photograph,
+  // on the pattern with its point discs, as the host records it in
+  // `request`; the host face is returned.
+  sFaceVRELGalleryInFace stage(const RollCase& c, Photograph& input, HostRequest& request) {
+    paintPattern(input);
+    const bool quarter = c.orientation == 90 || c.orientation == 270;
+    const int uprightW = quarter ? kPhotoH : kPhotoW;
+    const int uprightH = quarter ? kPhotoW : kPhotoH;
+    const int cx = c.nearCorner ? kCornerX : uprightW / 2;
+    const int cy = c.nearCorner ? kCornerY : uprightH / 2;
+    request.faces[0] =
+        turnedFace(rolledFace(41, cx, cy, 50, c.roll), c.orientation, kPhotoW, kPhotoH);
+    request.in.orientation = c.orientation;
+    request.in.scale = c.scale;
+    paintDiscs(input, request.faces[0]);
+    return request.faces[0];
   }
 
   std::vector<Bytes> inputs;
@@ -213,19 +247,8 @@ TEST_P(AlignedRestoreTest, FaceIsRestoredOnTheTemplateAndPastedBackOnItsPlace) {
   ASSERT_NO_FATAL_FAILURE(start());
   Photograph input(kPhotoW, kPhotoH, kStride);
   Photograph output(kPhotoW, kPhotoH, kStride, 0, 2);
-  paintPattern(input);
-
-  // The face upright in the middle of the turned photograph.
-  const bool quarter = c.orientation == 90 || c.orientation == 270;
-  const int uprightW = quarter ? kPhotoH : kPhotoW;
-  const int uprightH = quarter ? kPhotoW : kPhotoH;
   HostRequest request(1);
-  request.faces[0] = turnedFace(rolledFace(41, uprightW / 2, uprightH / 2, 50, c.roll),
-                                c.orientation, kPhotoW, kPhotoH);
-  request.in.orientation = c.orientation;
-  request.in.scale = 1.0f;
-  sFaceVRELGalleryInFace host = request.faces[0];
-  paintDiscs(input, host);
+  sFaceVRELGalleryInFace host = stage(c, input, request);
   sFaceVRELFaceRect cropBox{};
   sFaceVRELFaceRect pasteBox{};
   adjust_box(&host.rect, &cropBox, &pasteBox, c.orientation, host.landmarks, host.landmarks,
@@ -274,6 +297,75 @@ INSTANTIATE_TEST_SUITE_P(Rolls, AlignedRestoreTest,
                                            RollCase{-30, 180, true}, RollCase{-30, 270, true},
                                            RollCase{90, 0, false}, RollCase{90, 90, false},
                                            RollCase{90, 180, false}, RollCase{90, 270, false}),
+                         caseName);
+
+class AlignedShortcutTest : public AlignedRestoreTest {};
+
+// Fills every block the C library hands out from now on with `byte` (the
+// glibc perturbation; elsewhere blocks stay as they come), until the scope
+// ends.
+class FreshBlockFill {
+ public:
+  explicit FreshBlockFill(int byte) { perturb(byte); }
+  ~FreshBlockFill() { perturb(0); }
+  FreshBlockFill(const FreshBlockFill&) = delete;
+  FreshBlockFill& operator=(const FreshBlockFill&) = delete;
+
+ private:
+  static void perturb(int byte) {
+#if defined(__GLIBC__)
+    mallopt(M_PERTURB, byte);
+#else
+    (void)byte;
+#endif
+  }
+};
+
+// The aligned path with the kernels' shortcuts (the warps' affine path, the
+// warp back of only the crop's blocks that the paste box's cut takes) gives
+// the output photograph that the generic bodies give, which warp the whole
+// crop. A face near the corner puts the cut off the crop's middle, so that
+// each turn back must find its own part of the crop.
+TEST_P(AlignedShortcutTest, OutputIsTheGenericBodiesOutput) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const auto restored = [&](bool generic) {
+    const qel::core::ScopedGenericBodies bodies(generic);
+    // Fresh blocks (the work buffers among them) are filled with a byte no
+    // warp of the pattern gives, so that a pixel read from a part of the
+    // canvas or the crop that was not warped shows.
+    const FreshBlockFill fill(0x5A);
+    const RollCase& c = GetParam();
+    const int outW = static_cast<int>(c.scale * kPhotoW);
+    const int outH = static_cast<int>(c.scale * kPhotoH);
+    Photograph input(kPhotoW, kPhotoH, kStride);
+    Photograph output(outW, outH, 4 * outW, 0, 2);
+    HostRequest request(1);
+    stage(c, input, request);
+    EXPECT_EQ(process(request, input), SDK_SUCCESS);
+    EXPECT_EQ(vrelPasteImageGallery(handle, input.image(), output.image(), request.results()),
+              SDK_SUCCESS);
+    EXPECT_EQ(request.results()->faces[0].pasted, 1);
+    finishPhotograph(request);
+    return output.bytes();
+  };
+  const Bytes fast = restored(false);
+  const Bytes generic = restored(true);
+  ASSERT_EQ(fast.size(), generic.size());
+  const auto first = std::mismatch(fast.begin(), fast.end(), generic.begin());
+  EXPECT_TRUE(first.first == fast.end())
+      << "first difference at byte " << (first.first - fast.begin()) << ": "
+      << static_cast<int>(*first.first) << " against " << static_cast<int>(*first.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, AlignedShortcutTest,
+                         ::testing::Values(RollCase{20, 0, true}, RollCase{-30, 90, true},
+                                           RollCase{90, 180, false}, RollCase{-30, 0, true, true},
+                                           RollCase{-30, 90, true, true},
+                                           RollCase{-30, 180, true, true},
+                                           RollCase{20, 270, true, true},
+                                           RollCase{-30, 90, true, false, 2.0f},
+                                           RollCase{20, 0, true, true, 0.5f},
+                                           RollCase{25, 270, true, false, 1.5f}),
                          caseName);
 
 }  // namespace

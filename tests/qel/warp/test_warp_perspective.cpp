@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,278 @@ TEST(WarpPerspective, EveryPixelFollowsItsBlocksOrderAndIsWritten) {
     return want;
   };
   EXPECT_TRUE(vrel_test::sameOutputs(cases, body, reference));
+}
+
+// A similarity (source to destination): turned by `degrees`, scaled, shifted.
+struct Similarity {
+  float degrees, scale, tx, ty;
+};
+
+void similarityMatrix(const Similarity& s, float* m) {
+  const double a = s.degrees * 3.14159265358979323846 / 180.0;
+  const float c = static_cast<float>(s.scale * std::cos(a));
+  const float d = static_cast<float>(s.scale * std::sin(a));
+  const float values[9] = {c, -d, s.tx, d, c, s.ty, 0, 0, 1};
+  std::copy(values, values + 9, m);
+}
+
+// What the source holds: noise, every byte 255 (the interpolation's upper
+// bound), or a checkerboard of 0 and 255 (its steepest steps).
+enum class Content { kNoise, kWhite, kChecker };
+
+// One warp of the comparison tables: a transform, the source and destination
+// sizes, each row's padding bytes and the source's content.
+struct WarpCase {
+  float m[9];
+  int srcW, srcH, dstW, dstH;
+  int srcPadding, dstPadding;
+  Content content;
+};
+
+std::ostream& operator<<(std::ostream& os, const WarpCase& c) {
+  os << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH << " m {";
+  for (float v : c.m) os << v << " ";
+  return os << "}";
+}
+
+TestImage sourceOf(const WarpCase& c) {
+  TestImage src = TestImage::tight(c.srcW, c.srcH, 3, 9, c.srcW * 3 + c.srcPadding);
+  for (int y = 0; y < c.srcH; ++y) {
+    for (int x = 0; x < c.srcW; ++x) {
+      for (int k = 0; k < 3; ++k) {
+        uint8_t& v = src.pixel(x, y)[k];
+        if (c.content == Content::kWhite) v = 255;
+        if (c.content == Content::kChecker) v = (x + y + k) % 2 == 0 ? 0 : 255;
+      }
+    }
+  }
+  return src;
+}
+
+TestImage warped(const WarpCase& c) {
+  TestImage dst(c.dstW, c.dstH, 3, c.dstW * 3 + c.dstPadding);
+  const uint8_t border[3] = {40, 150, 250};
+  EXPECT_EQ(warp(sourceOf(c), c.m, dst, border), 0) << c;
+  return dst;
+}
+
+// The comparison table: similarities at many angles and scales placed for
+// the destination to lie inside the source, across its edge and beyond it;
+// pure translations by whole and fractional pixels up to the last column
+// and row; transforms whose w is a constant other than 1; and perspective
+// ones. The sizes cut the destination into every block shape (full, a right
+// block with and without leftover columns, a bottom block) over sources from
+// two pixels up, on all three contents.
+std::vector<WarpCase> warpCases() {
+  struct Shape {
+    int srcW, srcH, dstW, dstH;
+  };
+  const Shape shapes[] = {{2, 2, 3, 5},     {3, 2, 8, 4},     {37, 29, 16, 16}, {37, 29, 35, 20},
+                          {64, 64, 48, 47}, {61, 70, 67, 33}, {40, 41, 20, 9},  {100, 61, 64, 64}};
+  std::vector<Similarity> similarities;
+  for (float degrees : {0.0f, 7.0f, 30.0f, -20.0f, 45.0f, 90.0f, 135.0f, 180.0f, 270.0f}) {
+    for (float scale : {0.5f, 1.0f, 1.37f, 2.5f}) similarities.push_back({degrees, scale, 0, 0});
+  }
+  std::vector<WarpCase> cases;
+  int n = 0;
+  for (const Similarity& base : similarities) {
+    for (const Shape& sh : shapes) {
+      // The destination's centre onto the source's, then moved by up to a
+      // third of the destination: inside, across an edge or beyond it.
+      Similarity s = base;
+      const double a = s.degrees * 3.14159265358979323846 / 180.0;
+      const double cx = sh.srcW / 2.0, cy = sh.srcH / 2.0;
+      const double shift = (n % 3) * sh.dstW / 3.0;
+      s.tx = static_cast<float>(sh.dstW / 2.0 - s.scale * (std::cos(a) * cx - std::sin(a) * cy) +
+                                shift);
+      s.ty = static_cast<float>(sh.dstH / 2.0 - s.scale * (std::sin(a) * cx + std::cos(a) * cy));
+      WarpCase c{{}, sh.srcW, sh.srcH, sh.dstW, sh.dstH, n % 2 * 5, n % 3 * 4,
+                 static_cast<Content>(n % 3)};
+      similarityMatrix(s, c.m);
+      cases.push_back(c);
+      ++n;
+    }
+  }
+  const float translations[][2] = {{0, 0},     {-1, -1},     {-0.5f, -0.25f}, {-3, 0.5f},
+                                   {-21, -13}, {-20.5f, -12.75f}, {-1.0f / 3, -2.0f / 3}, {4.25f, 3}};
+  for (const auto& t : translations) {
+    for (const Shape& sh : {Shape{37, 29, 16, 16}, Shape{37, 29, 38, 30}, Shape{2, 2, 5, 5}}) {
+      WarpCase c{{1, 0, t[0], 0, 1, t[1], 0, 0, 1}, sh.srcW, sh.srcH, sh.dstW, sh.dstH, 3, 0,
+                 Content::kNoise};
+      cases.push_back(c);
+    }
+  }
+  const float others[][9] = {
+      {1.2f, -0.35f, 10, 0.35f, 1.2f, -4, 0, 0, 1.25f},       // w constant 1 / 1.25
+      {0.8f, 0.1f, -3, -0.1f, 0.8f, 2, 0, 0, 0.7f},           // w constant above 1
+      {2, 0, 0, 0, 2, 0, 0, 0, 2},                            // the identity, scaled
+      {0.93f, -0.31f, 5.3f, 0.27f, 1.07f, -2.6f, 0.0013f, -0.0021f, 1.01f},
+      {1, 0, 0, 0, 1, 0, 0.0001f, 0, 1},                      // w barely not constant
+  };
+  for (const auto& m : others) {
+    for (const Shape& sh : {Shape{37, 29, 35, 20}, Shape{64, 64, 48, 47}}) {
+      WarpCase c{{}, sh.srcW, sh.srcH, sh.dstW, sh.dstH, 0, 2, Content::kNoise};
+      std::copy(m, m + 9, c.m);
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+// The affine path against the perspective steps (the generic bodies forced)
+// on every case of the table; the table holds inverses with w = 1 exactly and
+// with other constant w, and blocks whose taps all lie inside the source.
+TEST(WarpPerspective, AffineTransformsGiveThePerspectiveBytes) {
+  namespace impl = qel::cpp::imgproc::internal_warpPerspective_v00;
+  const std::vector<WarpCase> cases = warpCases();
+  int unit = 0, scaled = 0;
+  for (const WarpCase& c : cases) {
+    float inv[9];
+    impl::invertTransform(c.m, inv);
+    impl::AffineMap map{};
+    if (impl::affineMapOf(inv, map)) ++(map.r == 1.0f ? unit : scaled);
+  }
+  EXPECT_GT(unit, 50);
+  EXPECT_GT(scaled, 10);
+  EXPECT_TRUE(vrel_test::sameAsGenericBodies(cases, warped));
+}
+
+// The affine map of a block's column groups holds, for every pixel whose
+// taps lie inside the source, the perspective map's top-left offset and
+// fractions to the bit, in each block shape's order. A block judged from its
+// corners as inside has no tap outside, one judged outside no tap inside;
+// the table holds blocks of all three kinds near every edge.
+TEST(WarpPerspective, AffineMapIsThePerspectiveMapToTheBit) {
+  using qel::cpp::imgproc::WarpPerspectiveRgb;
+  namespace impl = qel::cpp::imgproc::internal_warpPerspective_v00;
+  const int sw = 61, sh = 47, stride = sw * 3 + 2;
+  int compared = 0;
+  int judged[3] = {0, 0, 0};
+  for (const Similarity& s :
+       {Similarity{30, 1.1f, 2, -20}, Similarity{-73, 0.8f, 20, 40}, Similarity{0, 1, -0.5f, -0.5f},
+        Similarity{12, 2.5f, -30, -10}, Similarity{180, 1, 50, 40}, Similarity{90, 0.6f, 40, -3},
+        Similarity{0, 1, -1, 0}, Similarity{0, 1, 1.5f, 1}, Similarity{-90, 1.7f, -8, 70}}) {
+    float m[9];
+    similarityMatrix(s, m);
+    float inv[9];
+    impl::invertTransform(m, inv);
+    impl::AffineMap map{};
+    ASSERT_TRUE(impl::affineMapOf(inv, map));
+    const int dw = 75, dh = 70;
+    for (int by = 0; by < dh; by += 16) {
+      for (int bx = 0; bx < dw; bx += 16) {
+        const int bw = std::min(16, dw - bx), bh = std::min(16, dh - by);
+        const int groups = bw / 4;
+        std::vector<int32_t> taps(16 * 16 * 4);
+        std::vector<float> fractions(16 * 16 * 2);
+        WarpPerspectiveRgb().calcWarpMapIndexPerBlock(inv, taps.data(), fractions.data(), bx, by,
+                                                      bw, bh, sw, sh, stride, 256, 128);
+        impl::AffineBlockTables t{};
+        const bool full = bw == 16 && bh == 16;
+        const bool unit = map.r == 1.0f;
+        if (unit) {
+          impl::mapAffineGroups<true>(map, full, bx, by, groups, bh, stride, t);
+        } else {
+          impl::mapAffineGroups<false>(map, full, bx, by, groups, bh, stride, t);
+        }
+        const impl::BlockTaps judgement =
+            unit ? impl::affineBlockTaps<true>(map, full, bx, by, 4 * groups, bh, sw, sh)
+                 : impl::affineBlockTaps<false>(map, full, bx, by, 4 * groups, bh, sw, sh);
+        ++judged[static_cast<int>(judgement)];
+        for (int j = 0; j < bh; ++j) {
+          for (int i = 0; i < 4 * groups; ++i) {
+            const int32_t* tap = &taps[(j * 16 + i) * 4];
+            const int outside = static_cast<int>(std::count(tap, tap + 4, -1));
+            if (judgement == impl::BlockTaps::kInside) {
+              ASSERT_EQ(outside, 0) << bx + i << "," << by + j;
+            }
+            if (judgement == impl::BlockTaps::kOutside) {
+              ASSERT_EQ(outside, 4) << bx + i << "," << by + j;
+            }
+            if (outside > 0) continue;
+            const int at = j * 16 + i;
+            ASSERT_EQ(t.offset[at], tap[0]) << bx + i << "," << by + j;
+            ASSERT_EQ(t.fx[at], fractions[2 * at]) << bx + i << "," << by + j;
+            ASSERT_EQ(t.fy[at], fractions[2 * at + 1]) << bx + i << "," << by + j;
+            ++compared;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  for (int kind = 0; kind < 3; ++kind) EXPECT_GT(judged[kind], 3) << kind;
+}
+
+// A warp of the blocks that meet a rectangle, or a span of columns chosen for
+// each band of block rows, gives those blocks the whole warp's bytes and
+// leaves every other pixel as it was; with the generic bodies forced it
+// warps the whole destination.
+TEST(WarpPerspective, PartsOfTheDestinationHoldTheWholeWarpsBytes) {
+  using qel::cpp::imgproc::WarpPerspectiveRgb;
+  using Columns = WarpPerspectiveRgb::ColumnSpan;
+  // A rectangle, or (bands) the columns of each of the four bands.
+  struct Part {
+    bool bands;
+    int x, y, w, h;
+    Columns columns[4];
+  };
+  const int sw = 70, sh = 66, dw = 53, dh = 50;
+  const TestImage src = TestImage::tight(sw, sh, 3, 11);
+  const uint8_t border[3] = {1, 2, 3};
+  const Part parts[] = {
+      {false, 0, 0, dw, dh, {}},       {false, 20, 20, 1, 1, {}},  {false, 15, 17, 2, 2, {}},
+      {false, 31, 33, 30, 30, {}},     {false, -5, -5, 7, 7, {}},  {false, 40, 0, 13, 50, {}},
+      {false, 10, 20, 0, 5, {}},       {false, 60, 10, 5, 5, {}},  {false, 0, 48, 53, 1, {}},
+      {false, 16, 16, 16, 16, {}},
+      {true, 0, 0, 0, 0, {{5, 10}, {0, 0}, {-3, 100}, {40, 13}}},
+      {true, 0, 0, 0, 0, {{16, 1}, {15, 2}, {60, 4}, {0, dw}}},
+      {true, 0, 0, 0, 0, {{0, 0}, {52, 1}, {10, -4}, {-20, 21}}},
+  };
+  // Whether the block at (bx, by) meets the part within the destination.
+  const auto meets = [&](const Part& p, int bx, int by) {
+    const Columns c = p.bands ? p.columns[by / 16] : Columns{p.x, p.w};
+    const bool rows = p.bands || (p.h > 0 && by < p.y + p.h && by + 16 > p.y);
+    const int x0 = std::max(c.x, 0), x1 = std::min(c.x + c.w, dw);
+    return rows && c.w > 0 && x0 < x1 && bx < x1 && bx + 16 > x0;
+  };
+  for (const float* m : {kGeneralTransform, kIdentity}) {
+    float similarity[9];
+    similarityMatrix({25, 1.2f, 4, -9}, similarity);
+    for (const float* transform : {m, static_cast<const float*>(similarity)}) {
+      TestImage whole(dw, dh, 3, dw * 3 + 2);
+      ASSERT_EQ(warp(src, transform, whole, border), 0);
+      const auto warpPart = [&](const Part& p) {
+        TestImage dst(dw, dh, 3, dw * 3 + 2);
+        const WarpPerspectiveRgb w;
+        EXPECT_EQ(p.bands ? w.warpPerspectiveBlockRows(src.data(), transform, dst.data(), sw, sh,
+                                                       dw, dh, src.stride(), dst.stride(), border,
+                                                       p.columns)
+                          : w.warpPerspectiveBlocks(src.data(), transform, dst.data(), sw, sh, dw,
+                                                    dh, src.stride(), dst.stride(), border, p.x,
+                                                    p.y, p.w, p.h),
+                  0);
+        EXPECT_TRUE(dst.outsideUntouched());
+        return dst;
+      };
+      for (size_t n = 0; n < sizeof(parts) / sizeof(parts[0]); ++n) {
+        SCOPED_TRACE(::testing::Message() << "part " << n);
+        const TestImage dst = warpPart(parts[n]);
+        for (int y = 0; y < dh; ++y) {
+          for (int x = 0; x < dw; ++x) {
+            const bool warpedBlock = meets(parts[n], x / 16 * 16, y / 16 * 16);
+            for (int c = 0; c < 3; ++c) {
+              const uint8_t want = warpedBlock ? whole.pixel(x, y)[c] : vrel_test::kGuard;
+              ASSERT_EQ(dst.pixel(x, y)[c], want) << x << "," << y;
+            }
+          }
+        }
+      }
+      qel::core::ScopedGenericBodies generic;
+      EXPECT_TRUE(samePixels(warpPart(parts[1]), whole));
+      EXPECT_TRUE(samePixels(warpPart(parts[12]), whole));
+    }
+  }
 }
 
 TEST(WarpPerspective, SeventeenSquareSplitsIntoFourBlocks) {

@@ -15,6 +15,23 @@
 // interpolated four at a time with the same steps in vector registers; the
 // columns after the last group one at a time.
 //
+// An inverse whose projective row is (0, 0, c8) (an affine transform) takes a
+// shorter path with the same bytes. Its blocks are judged from their corner
+// pixels (warpPerspective_affine_map_v00.h): a block whose column groups have
+// all their taps inside the source is mapped without the per-pixel division
+// and interpolated without the border select from two loads a pixel
+// (warpPerspective_remap_inside_v00.h); one whose groups have all their taps
+// outside takes the border colour; a block across the source's edge is
+// mapped and interpolated as any other. With the generic bodies forced every
+// block takes the perspective steps.
+//
+// warpPerspectiveBlocks warps only the blocks of the destination's grid that
+// meet a rectangle, warpPerspectiveBlockRows those that meet a span of
+// columns chosen for each band of block rows: each block with the bytes the
+// whole warp gives it, since a block's map depends on its place and shape in
+// the grid alone. With the generic bodies forced both warp the whole
+// destination, the reference of the part.
+//
 // Nothing is checked: the front guarantees buffers, positive sizes and
 // positive strides.
 #pragma once
@@ -26,9 +43,12 @@
 
 #include <cstring>
 
+#include "qel/core/dispatch_control.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_affine_map_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_invert_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_layout_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_map_vector_v00.h"
+#include "qel/cpp/imgproc/internal/warpPerspective_remap_inside_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_remap_vector_v00.h"
 #include "qel/qel_types.h"
 
@@ -87,21 +107,38 @@ class WarpPerspective_v00 {
  public:
   int warpPerspective(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW,
                       int dstH, int srcStride, int dstStride, const T* border) const {
-    float inv[9];
-    invertTransform(transform, inv);
-    std::unique_ptr<int32_t[]> taps(new int32_t[kBlockSize * kBlockSize * 4]());
-    std::unique_ptr<float[]> fractions(new float[kBlockSize * kBlockSize * 2]());
-    for (int by = 0; by < dstH; by += kBlockSize) {
-      const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
-      for (int bx = 0; bx < dstW; bx += kBlockSize) {
-        const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
-        calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
-                                 srcStride, kTapPitchBytes, kFractionPitchBytes);
-        remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
-                   kTapPitchBytes, kFractionPitchBytes, border);
-      }
-    }
-    return 0;
+    return warpPerspectiveBlocks(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride,
+                                 border, 0, 0, dstW, dstH);
+  }
+
+  // The blocks of the destination's grid that meet the rectangle of columns
+  // x .. x + w - 1 and rows y .. y + h - 1 (clipped to the destination; an
+  // empty one warps nothing); the other pixels are left as they are.
+  int warpPerspectiveBlocks(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW,
+                            int dstH, int srcStride, int dstStride, const T* border, int x, int y,
+                            int w, int h) const {
+    const int64_t top = y, bottom = static_cast<int64_t>(y) + h;
+    const auto columns = [&](int by) {
+      return h >= 1 && by < bottom && by + kBlockSize > top ? ColumnSpan{x, w} : ColumnSpan{0, 0};
+    };
+    return warpBands(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride, border,
+                     columns);
+  }
+
+  // Columns x .. x + w - 1 (none for w < 1).
+  struct ColumnSpan {
+    int x, w;
+  };
+
+  // For each band of block rows k (destination rows 16k .. 16k + 15), the
+  // blocks that meet the columns spans[k] (clipped to the destination);
+  // `spans` holds one entry a band. The other pixels are left as they are.
+  int warpPerspectiveBlockRows(const T* src, const F* transform, T* dst, int srcW, int srcH,
+                               int dstW, int dstH, int srcStride, int dstStride, const T* border,
+                               const ColumnSpan* spans) const {
+    const auto columns = [spans](int by) { return spans[by / kBlockSize]; };
+    return warpBands(src, transform, dst, srcW, srcH, dstW, dstH, srcStride, dstStride, border,
+                     columns);
   }
 
   void calcWarpMapIndexPerBlock(const float* inv, int32_t* taps, float* fractions, int bx, int by,
@@ -155,6 +192,182 @@ class WarpPerspective_v00 {
   }
 
  private:
+  struct Block {
+    int x, y, w, h;
+  };
+
+  // The blocks of each band of block rows (origin by) that meet the columns
+  // columnsOf(by) clipped to the destination; every block with the generic
+  // bodies forced.
+  template <typename ColumnsOf>
+  int warpBands(const T* src, const F* transform, T* dst, int srcW, int srcH, int dstW, int dstH,
+                int srcStride, int dstStride, const T* border, const ColumnsOf& columnsOf) const {
+    const bool generic = core::genericBodiesForced();
+    float inv[9];
+    invertTransform(transform, inv);
+    AffineMap affine{};
+    const bool isAffine = !generic && affineMapOf(inv, affine);
+    std::unique_ptr<int32_t[]> taps(new int32_t[kBlockSize * kBlockSize * 4]());
+    std::unique_ptr<float[]> fractions(new float[kBlockSize * kBlockSize * 2]());
+    std::unique_ptr<AffineBlockTables> inside(isAffine ? new AffineBlockTables() : nullptr);
+    for (int by = 0; by < dstH; by += kBlockSize) {
+      const ColumnSpan span = generic ? ColumnSpan{0, dstW} : columnsOf(by);
+      const int64_t left = span.x < 0 ? 0 : span.x;
+      const int64_t end = static_cast<int64_t>(span.x) + span.w;
+      const int64_t right = end > dstW ? dstW : end;
+      if (span.w < 1 || left >= right) continue;
+      const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
+      for (int bx = static_cast<int>(left - left % kBlockSize); bx < right; bx += kBlockSize) {
+        const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
+        const Block block{bx, by, bw, bh};
+        if (isAffine && warpAffineBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
+                                        dstStride, border, *inside)) {
+          continue;
+        }
+        calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
+                                 srcStride, kTapPitchBytes, kFractionPitchBytes);
+        remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
+                   kTapPitchBytes, kFractionPitchBytes, border);
+      }
+    }
+    return 0;
+  }
+
+  // A block of an affine inverse whose grouped columns have their taps all
+  // inside the source (mapped and interpolated from two loads a pixel: row by
+  // row for sixteen columns, through the tables for fewer) or all outside it
+  // (the border colour, which four border taps interpolate to whatever the
+  // fractions); the columns after the groups as the perspective steps do. false, with nothing written, for a
+  // block without a group, with taps on both sides of the source's edge, or
+  // inside a source whose rows lie fewer than ten bytes apart.
+  static bool warpAffineBlock(const T* src, T* dst, const AffineMap& affine, const float* inv,
+                              const Block& b, int srcW, int srcH, int srcStride, int dstStride,
+                              const T* border, AffineBlockTables& t) {
+    const int groups = b.w / 4;
+    if (groups == 0) return false;
+    const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
+    const bool unit = affine.r == 1.0f;
+    const BlockTaps taps =
+        unit ? affineBlockTaps<true>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH)
+             : affineBlockTaps<false>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH);
+    // The bottom loads start kBottomShift bytes before a tap of the second
+    // row (see warpPerspective_remap_inside_v00.h).
+    if (taps == BlockTaps::kAcross ||
+        (taps == BlockTaps::kInside && srcStride < InsideTapIndices::kBottomShift)) {
+      return false;
+    }
+    if (taps == BlockTaps::kInside && groups == 4) {
+      if (unit) {
+        warpInsideSixteens<true>(src, dst, affine, b, srcStride, dstStride);
+      } else {
+        warpInsideSixteens<false>(src, dst, affine, b, srcStride, dstStride);
+      }
+    } else if (taps == BlockTaps::kInside) {
+      if (unit) {
+        mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
+      } else {
+        mapAffineGroups<false>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
+      }
+      interpolateInsideGroups(src, dst, b, groups, srcStride, dstStride, t);
+    } else {
+      fillGroups(dst, b, groups, dstStride, border);
+    }
+    for (int j = 0; j < b.h; ++j) {
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      for (int i = 4 * groups; i < b.w; ++i) {
+        int32_t tap[4];
+        float fraction[2];
+        mapPixel(inv, MapOrder::kLeftoverColumn, static_cast<float>(b.x + i),
+                 static_cast<float>(b.y + j), srcW, srcH, srcStride, tap, fraction);
+        interpolatePixel(src, tap, fraction[0], fraction[1], border, out + 3 * i);
+      }
+    }
+    return true;
+  }
+
+  // The sixteen grouped columns of each row of a block whose taps all lie
+  // inside the source, mapped and interpolated eight at a time.
+  template <bool kUnitReciprocal>
+  static void warpInsideSixteens(const T* src, T* dst, const AffineMap& m, const Block& b,
+                                 int srcStride, int dstStride) {
+    const bool fullBlock = b.h == kBlockSize;
+    const float32x4_t c0 = vdupq_n_f32(m.c0);
+    const float32x4_t c3 = vdupq_n_f32(m.c3);
+    const float32x4_t r = vdupq_n_f32(m.r);
+    const uint32_t stride = static_cast<uint32_t>(srcStride);
+    const float32x4_t xs0 = groupColumns(b.x);
+    const float32x4_t xs1 = groupColumns(b.x + 4);
+    const float32x4_t xs2 = groupColumns(b.x + 8);
+    const float32x4_t xs3 = groupColumns(b.x + 12);
+    const T* below = src + srcStride - InsideTapIndices::kBottomShift;
+    const InsideTapIndices index;
+    const AffineSteps steps{c0, c3, r, stride};
+    for (int j = 0; j < b.h; ++j) {
+      const AffineRow row = affineRow(m, fullBlock, static_cast<float>(b.y + j));
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      warpInsideEight<kUnitReciprocal>(src, below, row, xs0, xs1, steps, index, out);
+      warpInsideEight<kUnitReciprocal>(src, below, row, xs2, xs3, steps, index, out + 24);
+    }
+  }
+
+  // The coefficients of the affine map's per-pixel steps, in vectors.
+  struct AffineSteps {
+    float32x4_t c0, c3, r;
+    uint32_t stride;
+  };
+
+  // Two groups of four pixels of a row (columns `first` and `second`) mapped
+  // and interpolated into 24 bytes.
+  template <bool kUnitReciprocal>
+  [[gnu::always_inline]] static void warpInsideEight(const T* src, const T* below,
+                                                     const AffineRow& row, float32x4_t first,
+                                                     float32x4_t second, const AffineSteps& k,
+                                                     const InsideTapIndices& index, T* out) {
+    const AffineFour p = mapAffineFour<kUnitReciprocal>(row, first, k.c0, k.c3, k.r);
+    const AffineFour q = mapAffineFour<kUnitReciprocal>(row, second, k.c0, k.c3, k.r);
+    int32_t offset[8];
+    vst1q_s32(offset, topLeftOffsets(p, k.stride));
+    vst1q_s32(offset + 4, topLeftOffsets(q, k.stride));
+    interpolateInsideEight(src, below, offset, p.fx, p.fy, q.fx, q.fy, index, out);
+  }
+
+  static void interpolateInsideGroups(const T* src, T* dst, const Block& b, int groups,
+                                      int srcStride, int dstStride, const AffineBlockTables& t) {
+    const T* below = src + srcStride - InsideTapIndices::kBottomShift;
+    const InsideTapIndices index;
+    for (int j = 0; j < b.h; ++j) {
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      const int32_t* offset = t.offset + kBlockSize * j;
+      const float* fx = t.fx + kBlockSize * j;
+      const float* fy = t.fy + kBlockSize * j;
+      int i = 0;
+      for (; i + 8 <= 4 * groups; i += 8) {
+        interpolateInsideEight(src, below, offset + i, vld1q_f32(fx + i), vld1q_f32(fy + i),
+                               vld1q_f32(fx + i + 4), vld1q_f32(fy + i + 4), index, out + 3 * i);
+      }
+      if (i < 4 * groups) {
+        interpolateInsideGroup(src, below, offset + i, vld1q_f32(fx + i), vld1q_f32(fy + i),
+                               index, out + 3 * i);
+      }
+    }
+  }
+
+  // The grouped columns of every row of the block in the border colour.
+  static void fillGroups(T* dst, const Block& b, int groups, int dstStride, const T* border) {
+    const uint8x16x3_t colour = {{vdupq_n_u8(border[0]), vdupq_n_u8(border[1]),
+                                  vdupq_n_u8(border[2])}};
+    uint8_t row[3 * kBlockSize];
+    vst3q_u8(row, colour);
+    for (int j = 0; j < b.h; ++j) {
+      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+      if (groups == 4) {
+        vst3q_u8(out, colour);
+      } else {
+        std::memcpy(out, row, static_cast<size_t>(12 * groups));
+      }
+    }
+  }
+
   template <typename E>
   static E* byteOffset(E* base, ptrdiff_t bytes) {
     return reinterpret_cast<E*>(reinterpret_cast<uintptr_t>(base) + bytes);
