@@ -287,3 +287,10 @@ inline simde_uint8x16x3_t ld3qLaneU8(const uint8_t* p, simde_uint8x16x3_t v) {
 #if !defined(vld3q_lane_u8)
 #define vld3q_lane_u8(p, v, lane) qel_neon_compat::ld3qLaneU8<(lane)>((p), (v))
 #endif
+
+// ---- widening shift by the element width -------------------------------------
+// A64 SHLL takes a shift of the source element's width too (8 for bytes),
+// which SIMDe's vshll_n_u8 refuses under clang's range check; the widened
+// lanes shifted by n are the same for every n from 0 to 8.
+#undef vshll_n_u8
+#define vshll_n_u8(a, n) simde_vshlq_n_u16(simde_vmovl_u8((a)), (n))
