@@ -52,6 +52,17 @@
 #include "qel/cpp/imgproc/internal/warpPerspective_remap_vector_v00.h"
 #include "qel/qel_types.h"
 
+// GCC's scheduling before register allocation spreads the four column
+// groups of a row of warpInsideSixteens over each other until the vector
+// registers run out and values spill to the stack; the function is compiled
+// without it (a fifth fewer instructions there). Other compilers take the
+// function as it is.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QEL_WARP_NO_PRESCHEDULING [[gnu::optimize("no-schedule-insns")]]
+#else
+#define QEL_WARP_NO_PRESCHEDULING
+#endif
+
 namespace qel::cpp::imgproc::internal_warpPerspective_v00 {
 
 // How the row terms of one map coordinate are combined (see the header).
@@ -257,10 +268,15 @@ class WarpPerspective_v00 {
       return false;
     }
     if (taps == BlockTaps::kInside && groups == 4) {
-      if (unit) {
-        warpInsideSixteens<true>(src, dst, affine, b, srcStride, dstStride);
+      const bool floats = static_cast<int64_t>(srcH - 1) * srcStride <= kFloatOffsetLimit;
+      if (unit && floats) {
+        warpInsideSixteens<true, true>(src, dst, affine, b, srcStride, dstStride);
+      } else if (unit) {
+        warpInsideSixteens<true, false>(src, dst, affine, b, srcStride, dstStride);
+      } else if (floats) {
+        warpInsideSixteens<false, true>(src, dst, affine, b, srcStride, dstStride);
       } else {
-        warpInsideSixteens<false>(src, dst, affine, b, srcStride, dstStride);
+        warpInsideSixteens<false, false>(src, dst, affine, b, srcStride, dstStride);
       }
     } else if (taps == BlockTaps::kInside) {
       if (unit) {
@@ -272,7 +288,7 @@ class WarpPerspective_v00 {
     } else {
       fillGroups(dst, b, groups, dstStride, border);
     }
-    for (int j = 0; j < b.h; ++j) {
+    for (int j = 0; j < b.h && 4 * groups < b.w; ++j) {
       T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
       for (int i = 4 * groups; i < b.w; ++i) {
         int32_t tap[4];
@@ -286,49 +302,62 @@ class WarpPerspective_v00 {
   }
 
   // The sixteen grouped columns of each row of a block whose taps all lie
-  // inside the source, mapped and interpolated eight at a time.
-  template <bool kUnitReciprocal>
-  static void warpInsideSixteens(const T* src, T* dst, const AffineMap& m, const Block& b,
-                                 int srcStride, int dstStride) {
-    const bool fullBlock = b.h == kBlockSize;
-    const float32x4_t c0 = vdupq_n_f32(m.c0);
-    const float32x4_t c3 = vdupq_n_f32(m.c3);
-    const float32x4_t r = vdupq_n_f32(m.r);
-    const uint32_t stride = static_cast<uint32_t>(srcStride);
-    const float32x4_t xs0 = groupColumns(b.x);
-    const float32x4_t xs1 = groupColumns(b.x + 4);
-    const float32x4_t xs2 = groupColumns(b.x + 8);
-    const float32x4_t xs3 = groupColumns(b.x + 12);
+  // inside the source, mapped and interpolated four at a time and stored
+  // sixteen at a time; with kFloatOffsets (a source whose (srcH - 1) * stride
+  // is at most kFloatOffsetLimit) the top-left offsets in single precision.
+  template <bool kUnitReciprocal, bool kFloatOffsets>
+  [[gnu::noinline]] QEL_WARP_NO_PRESCHEDULING static void warpInsideSixteens(
+      const T* src, T* dst, const AffineMap& m, const Block& b, int srcStride, int dstStride) {
+    // Copies: the rows' stores could alias the records the references name.
+    const AffineMap map = m;
+    const int bx = b.x, by = b.y, bh = b.h;
+    const bool fullBlock = bh == kBlockSize;
+    const AffineSteps steps{vdupq_n_f32(map.c0),
+                            vdupq_n_f32(map.c3),
+                            vdupq_n_f32(map.r),
+                            vdupq_n_f32(static_cast<float>(srcStride)),
+                            vdupq_n_f32(3.0f),
+                            static_cast<uint32_t>(srcStride)};
+    const float32x4_t xs0 = groupColumns(bx);
+    const float32x4_t xs1 = groupColumns(bx + 4);
+    const float32x4_t xs2 = groupColumns(bx + 8);
+    const float32x4_t xs3 = groupColumns(bx + 12);
     const T* below = src + srcStride - InsideTapIndices::kBottomShift;
     const InsideTapIndices index;
-    const AffineSteps steps{c0, c3, r, stride};
-    for (int j = 0; j < b.h; ++j) {
-      const AffineRow row = affineRow(m, fullBlock, static_cast<float>(b.y + j));
-      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
-      warpInsideEight<kUnitReciprocal>(src, below, row, xs0, xs1, steps, index, out);
-      warpInsideEight<kUnitReciprocal>(src, below, row, xs2, xs3, steps, index, out + 24);
+    T* out = dst + static_cast<ptrdiff_t>(by) * dstStride + static_cast<ptrdiff_t>(bx) * 3;
+    for (int j = 0; j < bh; ++j, out += dstStride) {
+      const AffineRow row = affineRow(map, fullBlock, static_cast<float>(by + j));
+      const InsideGroup p0 = warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs0,
+                                                                             steps, index);
+      const InsideGroup p1 = warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs1,
+                                                                             steps, index);
+      const InsideEight low = insideEightOf(p0, p1);
+      const InsideGroup p2 = warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs2,
+                                                                             steps, index);
+      const InsideGroup p3 = warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs3,
+                                                                             steps, index);
+      storeInsideSixteen(low, insideEightOf(p2, p3), out);
     }
   }
 
-  // The coefficients of the affine map's per-pixel steps, in vectors.
+  // The coefficients of the affine map's per-pixel steps, in vectors, and
+  // the source's stride (also as a float in a vector) for the offsets.
   struct AffineSteps {
-    float32x4_t c0, c3, r;
+    float32x4_t c0, c3, r, strideFloat, three;
     uint32_t stride;
   };
 
-  // Two groups of four pixels of a row (columns `first` and `second`) mapped
-  // and interpolated into 24 bytes.
-  template <bool kUnitReciprocal>
-  [[gnu::always_inline]] static void warpInsideEight(const T* src, const T* below,
-                                                     const AffineRow& row, float32x4_t first,
-                                                     float32x4_t second, const AffineSteps& k,
-                                                     const InsideTapIndices& index, T* out) {
-    const AffineFour p = mapAffineFour<kUnitReciprocal>(row, first, k.c0, k.c3, k.r);
-    const AffineFour q = mapAffineFour<kUnitReciprocal>(row, second, k.c0, k.c3, k.r);
-    int32_t offset[8];
-    vst1q_s32(offset, topLeftOffsets(p, k.stride));
-    vst1q_s32(offset + 4, topLeftOffsets(q, k.stride));
-    interpolateInsideEight(src, below, offset, p.fx, p.fy, q.fx, q.fy, index, out);
+  // A group of four pixels of a row (columns `xs`) mapped and interpolated.
+  template <bool kUnitReciprocal, bool kFloatOffsets>
+  [[gnu::always_inline]] static InsideGroup warpInsideFour(const T* src, const T* below,
+                                                           const AffineRow& row, float32x4_t xs,
+                                                           const AffineSteps& k,
+                                                           const InsideTapIndices& index) {
+    const AffineFour p = mapAffineFour<kUnitReciprocal>(row, xs, k.c0, k.c3, k.r);
+    int32_t offset[4];
+    vst1q_s32(offset, kFloatOffsets ? topLeftOffsetsOfFloors(p, k.strideFloat, k.three)
+                                    : topLeftOffsets(p, k.stride));
+    return interpolateInsideFour(src, below, offset, p.fx, p.fy, index);
   }
 
   static void interpolateInsideGroups(const T* src, T* dst, const Block& b, int groups,
@@ -356,16 +385,16 @@ class WarpPerspective_v00 {
   static void fillGroups(T* dst, const Block& b, int groups, int dstStride, const T* border) {
     const uint8x16x3_t colour = {{vdupq_n_u8(border[0]), vdupq_n_u8(border[1]),
                                   vdupq_n_u8(border[2])}};
+    const int bh = b.h;
+    T* out = dst + static_cast<ptrdiff_t>(b.y) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+    if (groups == 4) {
+      for (int j = 0; j < bh; ++j, out += dstStride) vst3q_u8(out, colour);
+      return;
+    }
     uint8_t row[3 * kBlockSize];
     vst3q_u8(row, colour);
-    for (int j = 0; j < b.h; ++j) {
-      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
-      if (groups == 4) {
-        vst3q_u8(out, colour);
-      } else {
-        std::memcpy(out, row, static_cast<size_t>(12 * groups));
-      }
-    }
+    const size_t bytes = static_cast<size_t>(12 * groups);
+    for (int j = 0; j < bh; ++j, out += dstStride) std::memcpy(out, row, bytes);
   }
 
   template <typename E>
