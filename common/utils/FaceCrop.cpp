@@ -43,48 +43,66 @@ bool isQuarterTurn(int orientation) {
   return turn == qel::RotateMode::ROTATE_90_CW || turn == qel::RotateMode::ROTATE_90_CCW;
 }
 
-// The packed w x h RGBA image `resized` turned upright and written as packed
-// RGB into `dst`. A quarter turn goes through `turned` (w x h RGBA pixels);
-// a half turn and no turn drop the alpha byte in the same pass.
-void writeUpright(int orientation, const Byte* resized, Byte* turned, Byte* dst, int w, int h) {
-  const int rowBytes = w * kRgbaBytes;
+// The w x h RGBA image `rgba` (rows `stride` bytes apart) turned upright and
+// written as packed RGB into `dst`. A quarter turn goes through `turned` (w x h
+// RGBA pixels); a half turn and no turn drop the alpha byte in the same pass.
+void writeUpright(int orientation, const Byte* rgba, int stride, Byte* turned, Byte* dst, int w,
+                  int h) {
   const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+  const size_t rgbRow = static_cast<size_t>(w) * kRgbBytes;
   const qel::RotateMode turn =
       vrel::kernels::uprightTurn(orientation).value_or(qel::RotateMode::NONE);
   switch (turn) {
     case qel::RotateMode::ROTATE_90_CW:
     case qel::RotateMode::ROTATE_90_CCW:
-      vrel::kernels::rotateQuarter<kRgbaBytes>(turn, resized, turned, w, h, rowBytes,
-                                               h * kRgbaBytes);
+      vrel::kernels::rotateQuarter<kRgbaBytes>(turn, rgba, turned, w, h, stride, h * kRgbaBytes);
       vrel::channels::rgbaToRgb(turned, dst, pixels);
       return;
     case qel::RotateMode::ROTATE_180:
       // Row r, reversed, is row h - 1 - r of the upright image.
       for (int r = 0; r < h; ++r) {
-        vrel::channels::rgbaToRgbReversed(resized + static_cast<ptrdiff_t>(r) * rowBytes,
-                                          dst + static_cast<ptrdiff_t>(h - 1 - r) * w * kRgbBytes,
+        vrel::channels::rgbaToRgbReversed(rgba + static_cast<ptrdiff_t>(r) * stride,
+                                          dst + static_cast<size_t>(h - 1 - r) * rgbRow,
                                           static_cast<size_t>(w));
       }
       return;
     default:
-      vrel::channels::rgbaToRgb(resized, dst, pixels);
+      if (stride == w * kRgbaBytes) {
+        vrel::channels::rgbaToRgb(rgba, dst, pixels);
+        return;
+      }
+      for (int r = 0; r < h; ++r) {
+        vrel::channels::rgbaToRgb(rgba + static_cast<ptrdiff_t>(r) * stride,
+                                  dst + static_cast<size_t>(r) * rgbRow, static_cast<size_t>(w));
+      }
       return;
   }
 }
 
+// Whether the box has the destination's size: the resize would copy its rows
+// as they are, so they are read in place instead.
+bool keepsSize(const sFaceVRELFaceRect& box, int dstW, int dstH) {
+  return box.w == dstW && box.h == dstH;
+}
+
 // The crop proper: the box resized straight out of the photograph (the
-// resize takes the plane's stride) into `resized`, then written upright.
-// Both scratch buffers hold the destination's RGBA bytes; `turned` is only
-// read for a quarter turn.
+// resize takes the plane's stride) into `resized`, or read in place when it
+// keeps its size, then written upright. The scratch buffers hold the
+// destination's RGBA bytes; `resized` is only used for a resize, `turned`
+// only for a quarter turn.
 int cropUpright(const ImagePlane& plane, const sFaceVRELFaceRect& box, Byte* dst, int dstW,
                 int dstH, int orientation, Byte* resized, Byte* turned) {
   const Byte* first = plane.data + static_cast<size_t>(box.y) * plane.stride +
                       static_cast<size_t>(box.x) * kRgbaBytes;
-  const int status =
-      vrel::kernels::resizeRgbaBilinear(first, resized, box.w, box.h, dstW, dstH,
-                                        static_cast<int>(plane.stride), dstW * kRgbaBytes);
+  const int stride = static_cast<int>(plane.stride);
+  if (keepsSize(box, dstW, dstH)) {
+    writeUpright(orientation, first, stride, turned, dst, dstW, dstH);
+    return SDK_SUCCESS;
+  }
+  const int status = vrel::kernels::resizeRgbaBilinear(first, resized, box.w, box.h, dstW, dstH,
+                                                       stride, dstW * kRgbaBytes);
   if (status != SDK_SUCCESS) return status;
-  writeUpright(orientation, resized, turned, dst, dstW, dstH);
+  writeUpright(orientation, resized, dstW * kRgbaBytes, turned, dst, dstW, dstH);
   return SDK_SUCCESS;
 }
 
@@ -106,16 +124,18 @@ int getFaceRoi_RGBA(Image* photograph, unsigned char* dst, unsigned char* /*unus
     return SDK_INVALID_ARGUMENT_ERR;
   }
 
-  // The resized image, and for a quarter turn the turned one, each of the
-  // destination's RGBA bytes.
+  // The resized image (none for a box that keeps its size), and for a
+  // quarter turn the turned one, each of the destination's RGBA bytes.
   const unsigned long dstBytes =
       static_cast<unsigned long>(dstW) * kRgbaBytes * static_cast<unsigned long>(dstH);
+  const bool resize = !keepsSize(box, dstW, dstH);
   const bool quarter = isQuarterTurn(orientation);
-  Byte* resized = static_cast<Byte*>(tesk::Native::malloc(dstBytes, VREL_TRACE_SITE));
+  Byte* resized =
+      resize ? static_cast<Byte*>(tesk::Native::malloc(dstBytes, VREL_TRACE_SITE)) : nullptr;
   Byte* turned =
       quarter ? static_cast<Byte*>(tesk::Native::malloc(dstBytes, VREL_TRACE_SITE)) : nullptr;
   int status = SDK_MEMORY_ALLOCATE_ERR;
-  if (resized != nullptr && (turned != nullptr || !quarter)) {
+  if ((resized != nullptr || !resize) && (turned != nullptr || !quarter)) {
     status = cropUpright(plane, box, dst, dstW, dstH, orientation, resized, turned);
   }
   vrel::freeTraced(resized, VREL_TRACE_SITE);

@@ -8,7 +8,8 @@
 #include "common/utils/FaceList.h"
 
 // Cuts `box` out of plane 0 of `photograph` (4 bytes per pixel), resizes it
-// bilinearly to dstW x dstH (reading the box in place at the plane's stride),
+// bilinearly to dstW x dstH (reading the box in place at the plane's stride;
+// a box of that size is taken as it is, the bytes the resize would copy),
 // turns it upright (90: a quarter turn clockwise, 270: counter-clockwise,
 // 180: a half turn, any other value: no turn) and writes dstW x dstH packed
 // RGB pixels into `dst`, dropping the alpha byte.
@@ -23,9 +24,9 @@
 // record's width and height) or a destination side is below 1 or its row of
 // four-byte pixels does not fit an int. 1039, with nothing written, when the
 // traced scratch buffers cannot be obtained: one of the destination's RGBA
-// bytes for the resized image, and for a quarter turn a second one of that
-// size for the turned image. No failure is logged; the one INFO line
-// describes the request.
+// bytes for the resized image (none for a box of the destination's size),
+// and for a quarter turn one of that size for the turned image. No failure
+// is logged; the one INFO line describes the request.
 int getFaceRoi_RGBA(Image* photograph, unsigned char* dst, unsigned char* unused,
                     sFaceVRELFaceRect box, int dstW, int dstH, int bytesPerPixel, int orientation,
                     const char* tag);

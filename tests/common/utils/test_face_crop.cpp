@@ -240,7 +240,8 @@ TEST(FaceCropInPlace, WritesTheBytesOfTheCropFromAPackedCopy) {
       {{4, 4, 16, 16}, 1, 1},      {{1, 1, 17, 9}, 16, 16},   {{2, 3, 15, 31}, 17, 17},
       {{0, 0, kPhotoW, kPhotoH}, 33, 33}, {{7, 5, 33, 20}, 15, 15}, {{5, 5, 20, 20}, 48, 48},
       {{1, 2, 31, 33}, 31, 32},    {{9, 0, 3, 37}, 32, 1},    {{0, 11, 41, 3}, 1, 31},
-      {{6, 6, 16, 16}, 16, 16},
+      {{6, 6, 16, 16}, 16, 16},    {{2, 3, 15, 31}, 15, 31},  {{1, 1, 33, 5}, 33, 5},
+      {{8, 2, 32, 32}, 32, 32},    {{0, 0, kPhotoW, kPhotoH}, kPhotoW, kPhotoH},
   };
   PatternedPhoto photo;
   for (const Size& c : sizes) {
@@ -394,7 +395,8 @@ class FaceCropTrace : public ::testing::Test {
 };
 
 // The box is read in place: the scratch holds the destination's RGBA bytes,
-// whatever the box's size, twice for a quarter turn.
+// whatever the box's size, twice for a quarter turn; a box of the
+// destination's size needs only the quarter turn's.
 TEST_F(FaceCropTrace, ScratchOfTheDestinationsSizeIsGivenBack) {
   struct Case {
     sFaceVRELFaceRect box;
@@ -405,6 +407,7 @@ TEST_F(FaceCropTrace, ScratchOfTheDestinationsSizeIsGivenBack) {
   const Case cases[] = {
       {kWide, 16, 90, 2}, {kWide, 16, 270, 2}, {kWide, 16, 0, 1},
       {kWide, 16, 180, 1}, {{7, 1, 10, 12}, 24, 0, 1}, {{7, 1, 10, 12}, 24, 90, 2},
+      {kSquare, 20, 0, 0}, {kSquare, 20, 180, 0}, {kSquare, 20, 270, 1},
   };
   PatternedPhoto photo;
   for (const Case& c : cases) {

@@ -322,6 +322,15 @@ std::vector<WarpCase> warpCases() {
       cases.push_back(c);
     }
   }
+  // Rows 1,200,003 bytes apart: the byte offsets of the lower rows lie beyond
+  // 2^24, where single precision no longer holds every integer; the
+  // destination lies inside the source.
+  const double a = 3 * 3.14159265358979323846 / 180.0;
+  WarpCase far{{}, 40, 20, 32, 18, 1200003 - 40 * 3, 0, Content::kNoise};
+  similarityMatrix({3, 1, static_cast<float>(16 - (std::cos(a) * 20 - std::sin(a) * 10)),
+                    static_cast<float>(9 - (std::sin(a) * 20 + std::cos(a) * 10))},
+                   far.m);
+  cases.push_back(far);
   return cases;
 }
 

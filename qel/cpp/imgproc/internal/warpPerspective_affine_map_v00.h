@@ -69,8 +69,10 @@ inline float32x4_t groupColumns(int x) {
   return vcvtq_f32_s32(vaddq_s32(vdupq_n_s32(x), vld1q_s32(kLanes)));
 }
 
-// Four pixels: floor(sx) and floor(sy) as integers, and the fractions.
+// Four pixels: floor(sx) and floor(sy) as floats and as integers, and the
+// fractions.
 struct AffineFour {
+  float32x4_t floorX, floorY;
   int32x4_t x0, y0;
   float32x4_t fx, fy;
 };
@@ -87,7 +89,7 @@ template <bool kUnitReciprocal>
   }
   const float32x4_t fx0 = vrndmq_f32(sx);
   const float32x4_t fy0 = vrndmq_f32(sy);
-  return {vcvtq_s32_f32(fx0), vcvtq_s32_f32(fy0), vsubq_f32(sx, fx0), vsubq_f32(sy, fy0)};
+  return {fx0, fy0, vcvtq_s32_f32(fx0), vcvtq_s32_f32(fy0), vsubq_f32(sx, fx0), vsubq_f32(sy, fy0)};
 }
 
 // The top-left taps' byte offsets. Unsigned: the offsets of points outside
@@ -95,6 +97,21 @@ template <bool kUnitReciprocal>
 [[gnu::always_inline]] inline int32x4_t topLeftOffsets(const AffineFour& p, uint32_t srcStride) {
   return vreinterpretq_s32_u32(vmlaq_n_u32(
       vmulq_n_u32(vreinterpretq_u32_s32(p.y0), srcStride), vreinterpretq_u32_s32(p.x0), 3u));
+}
+
+// A source with (srcH - 1) * stride at most this has the byte offset of
+// every top-left tap inside it, and the offset's row part, below 2^24: there
+// single precision holds every integer.
+constexpr int64_t kFloatOffsetLimit = int64_t{1} << 24;
+
+// The top-left taps' byte offsets of four pixels whose taps lie inside such
+// a source, in single precision: floor(sy) * stride, and floor(sx) * 3 fused
+// onto it, are integers below 2^24, so exact, and convert as they are.
+// `stride` holds the source's stride, `three` 3.
+[[gnu::always_inline]] inline int32x4_t topLeftOffsetsOfFloors(const AffineFour& p,
+                                                               float32x4_t stride,
+                                                               float32x4_t three) {
+  return vcvtq_s32_f32(vfmaq_f32(vmulq_f32(p.floorY, stride), p.floorX, three));
 }
 
 // Where a block's taps lie: all inside the source, all outside it (the

@@ -44,13 +44,12 @@ struct InsideTapIndices {
   static constexpr int kBottomShift = 10;
 
   InsideTapIndices() {
-    for (int k = 0; k < 4; ++k) {
-      uint8_t lanes[16];
-      for (int i = 0; i < 16; ++i) {
-        lanes[i] = i % 4 == 0 ? static_cast<uint8_t>(4 * k + i / 4) : 0x80;
-      }
-      run[k] = vld1q_u8(lanes);
-    }
+    static constexpr uint8_t kRuns[4][16] = {
+        {0, 0x80, 0x80, 0x80, 1, 0x80, 0x80, 0x80, 2, 0x80, 0x80, 0x80, 3, 0x80, 0x80, 0x80},
+        {4, 0x80, 0x80, 0x80, 5, 0x80, 0x80, 0x80, 6, 0x80, 0x80, 0x80, 7, 0x80, 0x80, 0x80},
+        {8, 0x80, 0x80, 0x80, 9, 0x80, 0x80, 0x80, 10, 0x80, 0x80, 0x80, 11, 0x80, 0x80, 0x80},
+        {12, 0x80, 0x80, 0x80, 13, 0x80, 0x80, 0x80, 14, 0x80, 0x80, 0x80, 15, 0x80, 0x80, 0x80}};
+    for (int k = 0; k < 4; ++k) run[k] = vld1q_u8(kRuns[k]);
   }
 };
 
@@ -129,6 +128,34 @@ struct Runs {
   bytes.val[1] = narrowEight(p.g, q.g);
   bytes.val[2] = narrowEight(p.b, q.b);
   vst3_u8(out, bytes);
+}
+
+// One channel of two groups of four pixels as halfwords, the values kept
+// (each lies within 0 .. 255).
+[[gnu::always_inline]] inline uint16x8_t halfwordsOf(uint32x4_t first, uint32x4_t second) {
+  return vuzp1q_u16(vreinterpretq_u16_u32(first), vreinterpretq_u16_u32(second));
+}
+
+// The three channels of eight pixels as halfwords.
+struct InsideEight {
+  uint16x8_t r, g, b;
+};
+
+[[gnu::always_inline]] inline InsideEight insideEightOf(const InsideGroup& p,
+                                                        const InsideGroup& q) {
+  return {halfwordsOf(p.r, q.r), halfwordsOf(p.g, q.g), halfwordsOf(p.b, q.b)};
+}
+
+[[gnu::always_inline]] inline uint8x16_t bytesOf(uint16x8_t first, uint16x8_t second) {
+  return vuzp1q_u8(vreinterpretq_u8_u16(first), vreinterpretq_u8_u16(second));
+}
+
+// Sixteen pixels (eight and eight) into 48 interleaved bytes.
+[[gnu::always_inline]] inline void storeInsideSixteen(const InsideEight& low,
+                                                      const InsideEight& high, uint8_t* out) {
+  const uint8x16x3_t bytes = {
+      {bytesOf(low.r, high.r), bytesOf(low.g, high.g), bytesOf(low.b, high.b)}};
+  vst3q_u8(out, bytes);
 }
 
 // Four pixels into 12 interleaved bytes.

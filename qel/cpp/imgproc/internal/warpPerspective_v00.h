@@ -22,8 +22,11 @@
 // and interpolated without the border select from two loads a pixel
 // (warpPerspective_remap_inside_v00.h); one whose groups have all their taps
 // outside takes the border colour; a block across the source's edge is
-// mapped and interpolated as any other. With the generic bodies forced every
-// block takes the perspective steps.
+// mapped and interpolated as any other. Blocks of sixteen columns inside the
+// source and side by side in a band are warped together row by row, and a
+// band's blocks of sixteen columns are first judged together from the
+// corners of them all. With the generic bodies forced every block takes the
+// perspective steps.
 //
 // warpPerspectiveBlocks warps only the blocks of the destination's grid that
 // meet a rectangle, warpPerspectiveBlockRows those that meet a span of
@@ -51,6 +54,17 @@
 #include "qel/cpp/imgproc/internal/warpPerspective_remap_inside_v00.h"
 #include "qel/cpp/imgproc/internal/warpPerspective_remap_vector_v00.h"
 #include "qel/qel_types.h"
+
+// GCC's scheduling before register allocation spreads the four column
+// groups of a row of warpInsideSixteens over each other until the vector
+// registers run out and values spill to the stack; the function is compiled
+// without it (a fifth fewer instructions there). Other compilers take the
+// function as it is.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QEL_WARP_NO_PRESCHEDULING [[gnu::optimize("no-schedule-insns")]]
+#else
+#define QEL_WARP_NO_PRESCHEDULING
+#endif
 
 namespace qel::cpp::imgproc::internal_warpPerspective_v00 {
 
@@ -217,11 +231,21 @@ class WarpPerspective_v00 {
       const int64_t right = end > dstW ? dstW : end;
       if (span.w < 1 || left >= right) continue;
       const int bh = dstH - by < kBlockSize ? dstH - by : kBlockSize;
-      for (int bx = static_cast<int>(left - left % kBlockSize); bx < right; bx += kBlockSize) {
+      const int first = static_cast<int>(left - left % kBlockSize);
+      InsideRun run{0, by, 0, bh};
+      const int rest = isAffine ? warpBandRun(src, dst, affine, first, static_cast<int>(right),
+                                              by, bh, srcW, srcH, dstW, srcStride, dstStride)
+                                : first;
+      for (int bx = rest; bx < right; bx += kBlockSize) {
         const int bw = dstW - bx < kBlockSize ? dstW - bx : kBlockSize;
         const Block block{bx, by, bw, bh};
-        if (isAffine && warpAffineBlock(src, dst, affine, inv, block, srcW, srcH, srcStride,
-                                        dstStride, border, *inside)) {
+        const BlockTaps where = isAffine ? affineTapsOf(affine, block, srcW, srcH)
+                                         : BlockTaps::kAcross;
+        if (extendsRun(run, block, where, srcStride)) continue;
+        warpInsideRun(src, dst, affine, run, srcH, srcStride, dstStride);
+        run.blocks = 0;
+        if (warpAffineBlock(src, dst, inv, block, where, srcW, srcH, srcStride, dstStride, border,
+                            affine, inside.get())) {
           continue;
         }
         calcWarpMapIndexPerBlock(inv, taps.get(), fractions.get(), bx, by, bw, bh, srcW, srcH,
@@ -229,50 +253,121 @@ class WarpPerspective_v00 {
         remapBlock(src, dst, taps.get(), fractions.get(), bx, by, bw, bh, srcStride, dstStride,
                    kTapPitchBytes, kFractionPitchBytes, border);
       }
+      warpInsideRun(src, dst, affine, run, srcH, srcStride, dstStride);
     }
     return 0;
   }
 
-  // A block of an affine inverse whose grouped columns have their taps all
-  // inside the source (mapped and interpolated from two loads a pixel: row by
-  // row for sixteen columns, through the tables for fewer) or all outside it
-  // (the border colour, which four border taps interpolate to whatever the
-  // fractions); the columns after the groups as the perspective steps do. false, with nothing written, for a
-  // block without a group, with taps on both sides of the source's edge, or
-  // inside a source whose rows lie fewer than ten bytes apart.
-  static bool warpAffineBlock(const T* src, T* dst, const AffineMap& affine, const float* inv,
-                              const Block& b, int srcW, int srcH, int srcStride, int dstStride,
-                              const T* border, AffineBlockTables& t) {
+  // Where the taps of an affine block's grouped columns lie (see
+  // warpPerspective_affine_map_v00.h); kAcross for a block without a group.
+  static BlockTaps affineTapsOf(const AffineMap& affine, const Block& b, int srcW, int srcH) {
     const int groups = b.w / 4;
-    if (groups == 0) return false;
+    if (groups == 0) return BlockTaps::kAcross;
     const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
-    const bool unit = affine.r == 1.0f;
-    const BlockTaps taps =
-        unit ? affineBlockTaps<true>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH)
-             : affineBlockTaps<false>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH);
-    // The bottom loads start kBottomShift bytes before a tap of the second
-    // row (see warpPerspective_remap_inside_v00.h).
-    if (taps == BlockTaps::kAcross ||
-        (taps == BlockTaps::kInside && srcStride < InsideTapIndices::kBottomShift)) {
+    return affine.r == 1.0f
+               ? affineBlockTaps<true>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH)
+               : affineBlockTaps<false>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH);
+  }
+
+  // Blocks of sixteen columns side by side in one band of block rows, all
+  // with their taps inside the source: columns x .. x + 16 * blocks - 1 of
+  // rows y .. y + h - 1.
+  struct InsideRun {
+    int x, y, blocks, h;
+  };
+
+  // Column numbers below this are integers that single precision holds, and
+  // so are the sums of steps of four that give a run's later groups.
+  static constexpr int64_t kExactColumns = int64_t{1} << 24;
+
+  // Adds the block to the run when it is sixteen columns wide, has all its
+  // taps inside the source (whose rows lie at least ten bytes apart: the
+  // bottom loads start kBottomShift bytes before a tap of the second row, see
+  // warpPerspective_remap_inside_v00.h), lies below kExactColumns and
+  // continues the run or starts one.
+  static bool extendsRun(InsideRun& run, const Block& b, BlockTaps where, int srcStride) {
+    if (where != BlockTaps::kInside || b.w != kBlockSize ||
+        srcStride < InsideTapIndices::kBottomShift || b.x + int64_t{kBlockSize} > kExactColumns ||
+        (run.blocks > 0 && run.x + kBlockSize * run.blocks != b.x)) {
       return false;
     }
-    if (taps == BlockTaps::kInside && groups == 4) {
-      if (unit) {
-        warpInsideSixteens<true>(src, dst, affine, b, srcStride, dstStride);
+    if (run.blocks == 0) run.x = b.x;
+    ++run.blocks;
+    return true;
+  }
+
+  // The band's blocks of sixteen columns from column `first` on (those
+  // before `right`) as one run when their taps all lie inside the source,
+  // judged together from the corners of them all: the blocks of sixteen
+  // columns of a band share their map order, so the argument of
+  // warpPerspective_affine_map_v00.h holds for their union. The first column
+  // not warped: `first` when they are fewer than two or not all inside.
+  static int warpBandRun(const T* src, T* dst, const AffineMap& affine, int first, int right,
+                         int by, int bh, int srcW, int srcH, int dstW, int srcStride,
+                         int dstStride) {
+    // The end of the last block of sixteen columns that meets `right`.
+    const int64_t wholeEnd = dstW - dstW % kBlockSize;
+    const int64_t blocksEnd = (int64_t{right} + kBlockSize - 1) / kBlockSize * kBlockSize;
+    const int64_t end = blocksEnd < wholeEnd ? blocksEnd : wholeEnd;
+    if (end - first < 2 * kBlockSize || end > kExactColumns ||
+        srcStride < InsideTapIndices::kBottomShift) {
+      return first;
+    }
+    const int columns = static_cast<int>(end - first);
+    const bool fullBlock = bh == kBlockSize;
+    const BlockTaps where =
+        affine.r == 1.0f
+            ? affineBlockTaps<true>(affine, fullBlock, first, by, columns, bh, srcW, srcH)
+            : affineBlockTaps<false>(affine, fullBlock, first, by, columns, bh, srcW, srcH);
+    if (where != BlockTaps::kInside) return first;
+    warpInsideRun(src, dst, affine, {first, by, columns / kBlockSize, bh}, srcH, srcStride,
+                  dstStride);
+    return static_cast<int>(end);
+  }
+
+  static void warpInsideRun(const T* src, T* dst, const AffineMap& affine, const InsideRun& run,
+                            int srcH, int srcStride, int dstStride) {
+    if (run.blocks == 0) return;
+    const bool unit = affine.r == 1.0f;
+    const bool floats = static_cast<int64_t>(srcH - 1) * srcStride <= kFloatOffsetLimit;
+    if (unit && floats) {
+      warpInsideSixteens<true, true>(src, dst, affine, run, srcStride, dstStride);
+    } else if (unit) {
+      warpInsideSixteens<true, false>(src, dst, affine, run, srcStride, dstStride);
+    } else if (floats) {
+      warpInsideSixteens<false, true>(src, dst, affine, run, srcStride, dstStride);
+    } else {
+      warpInsideSixteens<false, false>(src, dst, affine, run, srcStride, dstStride);
+    }
+  }
+
+  // A block of an affine inverse (not in a run) whose grouped columns have
+  // their taps all inside the source (mapped into the tables and interpolated
+  // from two loads a pixel) or all outside it (the border colour, which four
+  // border taps interpolate to whatever the fractions); the columns after the
+  // groups as the perspective steps do. false, with nothing written, for a
+  // block without a group (kAcross), with taps on both sides of the source's
+  // edge, or inside a source whose rows lie fewer than ten bytes apart.
+  static bool warpAffineBlock(const T* src, T* dst, const float* inv, const Block& b,
+                              BlockTaps where, int srcW, int srcH, int srcStride, int dstStride,
+                              const T* border, const AffineMap& affine, AffineBlockTables* t) {
+    if (where == BlockTaps::kAcross ||
+        (where == BlockTaps::kInside && srcStride < InsideTapIndices::kBottomShift)) {
+      return false;
+    }
+    const int groups = b.w / 4;
+    const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
+    if (where == BlockTaps::kInside) {
+      if (affine.r == 1.0f) {
+        mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, *t);
       } else {
-        warpInsideSixteens<false>(src, dst, affine, b, srcStride, dstStride);
+        mapAffineGroups<false>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, *t);
       }
-    } else if (taps == BlockTaps::kInside) {
-      if (unit) {
-        mapAffineGroups<true>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
-      } else {
-        mapAffineGroups<false>(affine, fullBlock, b.x, b.y, groups, b.h, srcStride, t);
-      }
-      interpolateInsideGroups(src, dst, b, groups, srcStride, dstStride, t);
+      interpolateInsideGroups(src, dst, b, groups, srcStride, dstStride, *t);
     } else {
       fillGroups(dst, b, groups, dstStride, border);
     }
-    for (int j = 0; j < b.h; ++j) {
+    for (int j = 0; j < b.h && 4 * groups < b.w; ++j) {
       T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
       for (int i = 4 * groups; i < b.w; ++i) {
         int32_t tap[4];
@@ -285,50 +380,71 @@ class WarpPerspective_v00 {
     return true;
   }
 
-  // The sixteen grouped columns of each row of a block whose taps all lie
-  // inside the source, mapped and interpolated eight at a time.
-  template <bool kUnitReciprocal>
-  static void warpInsideSixteens(const T* src, T* dst, const AffineMap& m, const Block& b,
-                                 int srcStride, int dstStride) {
-    const bool fullBlock = b.h == kBlockSize;
-    const float32x4_t c0 = vdupq_n_f32(m.c0);
-    const float32x4_t c3 = vdupq_n_f32(m.c3);
-    const float32x4_t r = vdupq_n_f32(m.r);
-    const uint32_t stride = static_cast<uint32_t>(srcStride);
-    const float32x4_t xs0 = groupColumns(b.x);
-    const float32x4_t xs1 = groupColumns(b.x + 4);
-    const float32x4_t xs2 = groupColumns(b.x + 8);
-    const float32x4_t xs3 = groupColumns(b.x + 12);
+  // The rows of a run, sixteen columns at a time: mapped and interpolated
+  // four at a time and stored sixteen at a time; with kFloatOffsets (a
+  // source whose (srcH - 1) * stride is at most kFloatOffsetLimit) the
+  // top-left offsets in single precision. The columns of the groups after
+  // the first are the first's plus steps of four, exact below kExactColumns.
+  template <bool kUnitReciprocal, bool kFloatOffsets>
+  [[gnu::noinline]] QEL_WARP_NO_PRESCHEDULING static void warpInsideSixteens(
+      const T* src, T* dst, const AffineMap& m, const InsideRun& run, int srcStride,
+      int dstStride) {
+    // Copies: the rows' stores could alias the records the references name.
+    const AffineMap map = m;
+    const int x = run.x, y = run.y, blocks = run.blocks, h = run.h;
+    const bool fullBlock = h == kBlockSize;
+    const AffineSteps steps{vdupq_n_f32(map.c0),
+                            vdupq_n_f32(map.c3),
+                            vdupq_n_f32(map.r),
+                            vdupq_n_f32(static_cast<float>(srcStride)),
+                            vdupq_n_f32(3.0f),
+                            static_cast<uint32_t>(srcStride)};
+    const float32x4_t first = groupColumns(x);
+    const float32x4_t next = vdupq_n_f32(4.0f);
     const T* below = src + srcStride - InsideTapIndices::kBottomShift;
     const InsideTapIndices index;
-    const AffineSteps steps{c0, c3, r, stride};
-    for (int j = 0; j < b.h; ++j) {
-      const AffineRow row = affineRow(m, fullBlock, static_cast<float>(b.y + j));
-      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
-      warpInsideEight<kUnitReciprocal>(src, below, row, xs0, xs1, steps, index, out);
-      warpInsideEight<kUnitReciprocal>(src, below, row, xs2, xs3, steps, index, out + 24);
+    T* rowOut = dst + static_cast<ptrdiff_t>(y) * dstStride + static_cast<ptrdiff_t>(x) * 3;
+    for (int j = 0; j < h; ++j, rowOut += dstStride) {
+      const AffineRow row = affineRow(map, fullBlock, static_cast<float>(y + j));
+      float32x4_t xs = first;
+      T* out = rowOut;
+      for (int k = 0; k < blocks; ++k, out += 3 * kBlockSize) {
+        const InsideGroup p0 =
+            warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs, steps, index);
+        xs = vaddq_f32(xs, next);
+        const InsideGroup p1 =
+            warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs, steps, index);
+        xs = vaddq_f32(xs, next);
+        const InsideEight low = insideEightOf(p0, p1);
+        const InsideGroup p2 =
+            warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs, steps, index);
+        xs = vaddq_f32(xs, next);
+        const InsideGroup p3 =
+            warpInsideFour<kUnitReciprocal, kFloatOffsets>(src, below, row, xs, steps, index);
+        xs = vaddq_f32(xs, next);
+        storeInsideSixteen(low, insideEightOf(p2, p3), out);
+      }
     }
   }
 
-  // The coefficients of the affine map's per-pixel steps, in vectors.
+  // The coefficients of the affine map's per-pixel steps, in vectors, and
+  // the source's stride (also as a float in a vector) for the offsets.
   struct AffineSteps {
-    float32x4_t c0, c3, r;
+    float32x4_t c0, c3, r, strideFloat, three;
     uint32_t stride;
   };
 
-  // Two groups of four pixels of a row (columns `first` and `second`) mapped
-  // and interpolated into 24 bytes.
-  template <bool kUnitReciprocal>
-  [[gnu::always_inline]] static void warpInsideEight(const T* src, const T* below,
-                                                     const AffineRow& row, float32x4_t first,
-                                                     float32x4_t second, const AffineSteps& k,
-                                                     const InsideTapIndices& index, T* out) {
-    const AffineFour p = mapAffineFour<kUnitReciprocal>(row, first, k.c0, k.c3, k.r);
-    const AffineFour q = mapAffineFour<kUnitReciprocal>(row, second, k.c0, k.c3, k.r);
-    int32_t offset[8];
-    vst1q_s32(offset, topLeftOffsets(p, k.stride));
-    vst1q_s32(offset + 4, topLeftOffsets(q, k.stride));
-    interpolateInsideEight(src, below, offset, p.fx, p.fy, q.fx, q.fy, index, out);
+  // A group of four pixels of a row (columns `xs`) mapped and interpolated.
+  template <bool kUnitReciprocal, bool kFloatOffsets>
+  [[gnu::always_inline]] static InsideGroup warpInsideFour(const T* src, const T* below,
+                                                           const AffineRow& row, float32x4_t xs,
+                                                           const AffineSteps& k,
+                                                           const InsideTapIndices& index) {
+    const AffineFour p = mapAffineFour<kUnitReciprocal>(row, xs, k.c0, k.c3, k.r);
+    int32_t offset[4];
+    vst1q_s32(offset, kFloatOffsets ? topLeftOffsetsOfFloors(p, k.strideFloat, k.three)
+                                    : topLeftOffsets(p, k.stride));
+    return interpolateInsideFour(src, below, offset, p.fx, p.fy, index);
   }
 
   static void interpolateInsideGroups(const T* src, T* dst, const Block& b, int groups,
@@ -356,16 +472,16 @@ class WarpPerspective_v00 {
   static void fillGroups(T* dst, const Block& b, int groups, int dstStride, const T* border) {
     const uint8x16x3_t colour = {{vdupq_n_u8(border[0]), vdupq_n_u8(border[1]),
                                   vdupq_n_u8(border[2])}};
+    const int bh = b.h;
+    T* out = dst + static_cast<ptrdiff_t>(b.y) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
+    if (groups == 4) {
+      for (int j = 0; j < bh; ++j, out += dstStride) vst3q_u8(out, colour);
+      return;
+    }
     uint8_t row[3 * kBlockSize];
     vst3q_u8(row, colour);
-    for (int j = 0; j < b.h; ++j) {
-      T* out = dst + static_cast<ptrdiff_t>(b.y + j) * dstStride + static_cast<ptrdiff_t>(b.x) * 3;
-      if (groups == 4) {
-        vst3q_u8(out, colour);
-      } else {
-        std::memcpy(out, row, static_cast<size_t>(12 * groups));
-      }
-    }
+    const size_t bytes = static_cast<size_t>(12 * groups);
+    for (int j = 0; j < bh; ++j, out += dstStride) std::memcpy(out, row, bytes);
   }
 
   template <typename E>
