@@ -25,6 +25,19 @@ int requestCancel(void* handle) {
   return vrelSetParamGallery(handle, &one, &id);
 }
 
+// A cancel request each time the first filter reports that it kept `kept`
+// faces, so that the request arrives while stage one runs; `requests` counts
+// them.
+void cancelWhenFirstFilterKeeps(GalleryLog& log, void* handle, int kept, int& requests) {
+  const std::string afterFilter = formatText(vrel::kAfterFirstFilterFormat, kept);
+  log.onEachLine([afterFilter, handle, &requests](const std::string& text) {
+    if (vrel_test::endsWith(text, afterFilter)) {
+      EXPECT_EQ(requestCancel(handle), SDK_SUCCESS);
+      ++requests;
+    }
+  });
+}
+
 TEST_F(GalleryTest, CancelPendingBeforeACallIsCleared) {
   ASSERT_NO_FATAL_FAILURE(initHandle());
   ASSERT_EQ(requestCancel(handle), SDK_SUCCESS);
@@ -42,14 +55,8 @@ TEST_F(GalleryTest, CancelArrivingDuringStageOneMarksTheResults) {
   ASSERT_NO_FATAL_FAILURE(initHandle());
   // The request comes in while stage one runs: when its first filter
   // reports.
-  const std::string afterFilter = formatText(vrel::kAfterFirstFilterFormat, 0);
   int requests = 0;
-  log.onEachLine([&](const std::string& text) {
-    if (vrel_test::endsWith(text, afterFilter)) {
-      EXPECT_EQ(requestCancel(handle), SDK_SUCCESS);
-      ++requests;
-    }
-  });
+  cancelWhenFirstFilterKeeps(log, handle, 0, requests);
   Photograph photograph(40, 30, 160);
   HostRequest request;
   EXPECT_EQ(process(request, photograph), SDK_SUCCESS);
@@ -76,14 +83,8 @@ TEST_F(GalleryTest, CancelArrivingDuringStageOneMarksTheResults) {
 TEST_F(GalleryTest, CancelPendingWhenStageTwoBeginsRestoresNoFace) {
   ASSERT_NO_FATAL_FAILURE(initHandle());
   const int restoreSession = control.latestSession(vrel_test::kRestoreModel.fileName);
-  const std::string afterFilter = formatText(vrel::kAfterFirstFilterFormat, 3);
   int requests = 0;
-  log.onEachLine([&](const std::string& text) {
-    if (vrel_test::endsWith(text, afterFilter)) {
-      EXPECT_EQ(requestCancel(handle), SDK_SUCCESS);
-      ++requests;
-    }
-  });
+  cancelWhenFirstFilterKeeps(log, handle, 3, requests);
   Photograph photograph(600, 600, 2400);
   HostRequest request(3);
   for (int k = 0; k < 3; ++k) request.faces[k] = frontalFace(61 + k, 100 + 200 * k, 300, 4);
