@@ -55,10 +55,6 @@ uint8_t tapByte(int32_t tap, int c, int32_t windowStart) {
   return tap < 0 ? kNoTap : static_cast<uint8_t>(kTrueAreaChannels * tap + c - windowStart);
 }
 
-int16_t cappedWeight(uint16_t weight) {
-  return static_cast<int16_t>(std::min<int>(weight, kNearWeightCap));
-}
-
 // A group's 48 values in image order (value 3 i + c: channel c of column
 // x0 + i), per plane: the capped weights and the window bytes of the taps.
 struct GroupValues {
@@ -78,8 +74,8 @@ struct GroupValues {
       const int32_t tailTap = weighedTap(columns.tailIndex[x], columns.tailWeight[x]);
       for (int c = 0; c < kTrueAreaChannels; ++c, ++v) {
         const int32_t start = windowStart[v / kNearVector];
-        leadWeight[v] = cappedWeight(columns.leadWeight[x]);
-        tailWeight[v] = cappedWeight(columns.tailWeight[x]);
+        leadWeight[v] = nearWeight(columns.leadWeight[x]);
+        tailWeight[v] = nearWeight(columns.tailWeight[x]);
         lead[v] = tapByte(leadTap, c, start);
         tail[v] = tapByte(tailTap, c, start);
         for (size_t k = 0; k < wholePlanes; ++k) {

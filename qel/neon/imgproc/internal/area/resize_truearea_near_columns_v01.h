@@ -43,6 +43,11 @@ constexpr int kNearVectors = kTrueAreaChannels * kNearGroup / kNearVector;  // p
 constexpr int kNearWindowBytes = 64;  // one four-register lookup table
 constexpr int16_t kNearWeightCap = 32767;
 
+// A Q15 weight as the body uses it: capped at kNearWeightCap (see above).
+inline int16_t nearWeight(uint32_t weight) {
+  return static_cast<int16_t>(weight < uint32_t{kNearWeightCap} ? weight : kNearWeightCap);
+}
+
 // The per-group tables, obtained from the free store in the order of the
 // members (window starts, weights, lookup bytes) and released in the reverse
 // order.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qel/neon/imgproc/internal/area/resize_truearea_near_columns_v01.h"
 #include "qel_neon.h"
 
 namespace qel::neon::imgproc::internal_resize_v01 {
@@ -20,11 +21,6 @@ constexpr uint32_t kUnshiftedReciprocalBound = uint32_t{1} << 28;
 constexpr uint32_t kNarrowTotals = 1024;
 constexpr uint8_t kMaxSample = 255;
 
-uint32_t scaledWide(uint32_t total, uint32_t reciprocal) {
-  const uint64_t scaled = (uint64_t{total} * reciprocal + (uint64_t{1} << 27)) >> 28;
-  return static_cast<uint32_t>(std::min<uint64_t>(scaled, 255));
-}
-
 // What SQRDMULH of a total and M gives, clamped: (2 a M + 2^15) >> 16.
 uint32_t scaledNarrow(uint32_t total, int32_t multiplier) {
   const uint32_t scaled = (2 * total * static_cast<uint32_t>(multiplier) + (1u << 15)) >> 16;
@@ -38,7 +34,7 @@ int32_t narrowMultiplier(uint32_t reciprocal, uint32_t largest) {
   for (const int32_t m : {nearest, nearest - 1, nearest + 1}) {
     if (m <= 0 || m > INT16_MAX) continue;
     uint32_t a = 0;
-    while (a <= largest && scaledNarrow(a, m) == scaledWide(a, reciprocal)) ++a;
+    while (a <= largest && scaledNarrow(a, m) == trueAreaOutput(a, reciprocal)) ++a;
     if (a > largest) return m;
   }
   return 0;
@@ -142,9 +138,21 @@ void outputRow(const TrueAreaNearRowTaps& taps, int values, int32_t multiplier,
   }
 }
 
-// Round15(v * w) as the weighing does it, w capped at 32767.
+// Round15(v * w) as the weighing does it, w capped as the body caps it.
 uint32_t weighed(uint32_t v, uint16_t w) {
-  return roundQ15(uint64_t{v} * std::min<uint16_t>(w, 32767));
+  return roundQ15(uint64_t{v} * static_cast<uint64_t>(nearWeight(w)));
+}
+
+// The largest weighed sum of one output of the axis, every sample `sample`:
+// its partial taps weighed, its whole pixels added.
+uint32_t largestWeighedSum(const TrueAreaAxis& axis, uint32_t sample) {
+  uint32_t largest = 0;
+  for (int i = 0; i < axis.length; ++i) {
+    uint32_t sum = weighed(sample, axis.leadWeight[i]) + weighed(sample, axis.tailWeight[i]);
+    for (size_t k = 0; k < axis.planes; ++k) sum += axis.wholeSlot(k)[i] >= 0 ? sample : 0;
+    largest = std::max(largest, sum);
+  }
+  return largest;
 }
 
 }  // namespace
@@ -163,20 +171,7 @@ TrueAreaNearScale::TrueAreaNearScale(uint32_t reciprocal, uint32_t largestTotal)
 }
 
 uint32_t trueAreaNearLargestTotal(const TrueAreaAxis& columns, const TrueAreaAxis& rows) {
-  uint32_t sum = 0;
-  for (int x = 0; x < columns.length; ++x) {
-    uint32_t s = weighed(kMaxSample, columns.leadWeight[x]) +
-                 weighed(kMaxSample, columns.tailWeight[x]);
-    for (size_t k = 0; k < columns.planes; ++k) s += columns.wholeSlot(k)[x] >= 0 ? kMaxSample : 0;
-    sum = std::max(sum, s);
-  }
-  uint32_t total = 0;
-  for (int y = 0; y < rows.length; ++y) {
-    uint32_t t = weighed(sum, rows.leadWeight[y]) + weighed(sum, rows.tailWeight[y]);
-    for (size_t k = 0; k < rows.planes; ++k) t += rows.wholeSlot(k)[y] >= 0 ? sum : 0;
-    total = std::max(total, t);
-  }
-  return total;
+  return largestWeighedSum(rows, largestWeighedSum(columns, kMaxSample));
 }
 
 void trueAreaNearOutputRow(const TrueAreaNearRowTaps& taps, int values,

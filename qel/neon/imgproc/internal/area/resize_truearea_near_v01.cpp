@@ -78,7 +78,7 @@ TrueAreaNearRowTaps rowTaps(const TrueAreaAxis& rows, int y, RowSlots& slots) {
     if (first < 0) first = r;
     const size_t j = static_cast<size_t>(taps.count++);
     taps.sums[j] = slots.row(r, first);
-    taps.weights[j] = static_cast<int16_t>(std::min<uint32_t>(weight, kNearWeightCap));
+    taps.weights[j] = nearWeight(weight);
   };
   if (rows.leadWeight[y] != 0) take(rows.leadIndex[y], rows.leadWeight[y]);
   for (size_t k = 0; k < rows.planes; ++k) {
