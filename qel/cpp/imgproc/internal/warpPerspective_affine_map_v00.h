@@ -141,6 +141,15 @@ inline BlockTaps affineBlockTaps(const AffineMap& m, bool fullBlock, int bx, int
   return BlockTaps::kAcross;
 }
 
+// affineBlockTaps with the reciprocal step that the map's r calls for (none
+// when r is 1).
+[[gnu::always_inline]] inline BlockTaps affineTaps(const AffineMap& m, bool fullBlock, int bx,
+                                                   int by, int columns, int bh, int srcW,
+                                                   int srcH) {
+  return m.r == 1.0f ? affineBlockTaps<true>(m, fullBlock, bx, by, columns, bh, srcW, srcH)
+                     : affineBlockTaps<false>(m, fullBlock, bx, by, columns, bh, srcW, srcH);
+}
+
 // The tables of the grouped columns of one block: row j of the block at
 // entry kBlockSize * j.
 struct AffineBlockTables {

@@ -264,9 +264,7 @@ class WarpPerspective_v00 {
     const int groups = b.w / 4;
     if (groups == 0) return BlockTaps::kAcross;
     const bool fullBlock = b.w == kBlockSize && b.h == kBlockSize;
-    return affine.r == 1.0f
-               ? affineBlockTaps<true>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH)
-               : affineBlockTaps<false>(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH);
+    return affineTaps(affine, fullBlock, b.x, b.y, 4 * groups, b.h, srcW, srcH);
   }
 
   // Blocks of sixteen columns side by side in one band of block rows, all
@@ -315,11 +313,9 @@ class WarpPerspective_v00 {
     }
     const int columns = static_cast<int>(end - first);
     const bool fullBlock = bh == kBlockSize;
-    const BlockTaps where =
-        affine.r == 1.0f
-            ? affineBlockTaps<true>(affine, fullBlock, first, by, columns, bh, srcW, srcH)
-            : affineBlockTaps<false>(affine, fullBlock, first, by, columns, bh, srcW, srcH);
-    if (where != BlockTaps::kInside) return first;
+    if (affineTaps(affine, fullBlock, first, by, columns, bh, srcW, srcH) != BlockTaps::kInside) {
+      return first;
+    }
     warpInsideRun(src, dst, affine, {first, by, columns / kBlockSize, bh}, srcH, srcStride,
                   dstStride);
     return static_cast<int>(end);
