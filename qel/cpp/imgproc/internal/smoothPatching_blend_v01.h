@@ -25,34 +25,32 @@ struct BandBlendVector {
 
   // Pixel i takes the weight weights[i].
   static int blendWeighted(const uint8_t* patch, uint8_t* dst, int count, const int* weights) {
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-      const uint16x8_t low = narrowWeights(weights + i);
-      const uint16x8_t high = narrowWeights(weights + i + 8);
-      blendSixteen(patch + kChannels * i, dst + kChannels * i, low, high);
-    }
-    if (i + 8 <= count) {
-      blendEight(patch + kChannels * i, dst + kChannels * i, narrowWeights(weights + i));
-      i += 8;
-    }
-    return i;
+    return blendRun(patch, dst, count, [weights](int i) { return narrowWeights(weights + i); });
   }
 
   // Every pixel takes the weight w.
   static int blendConstant(const uint8_t* patch, uint8_t* dst, int count, int w) {
     const uint16x8_t weight = vdupq_n_u16(static_cast<uint16_t>(w));
+    return blendRun(patch, dst, count, [weight](int) { return weight; });
+  }
+
+ private:
+  // The run in steps of 16 and 8 pixels, weightsAt(i) giving the weights of
+  // pixels i .. i + 7.
+  template <typename WeightsAt>
+  [[gnu::always_inline]] static int blendRun(const uint8_t* patch, uint8_t* dst, int count,
+                                             const WeightsAt& weightsAt) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-      blendSixteen(patch + kChannels * i, dst + kChannels * i, weight, weight);
+      blendSixteen(patch + kChannels * i, dst + kChannels * i, weightsAt(i), weightsAt(i + 8));
     }
     if (i + 8 <= count) {
-      blendEight(patch + kChannels * i, dst + kChannels * i, weight);
+      blendEight(patch + kChannels * i, dst + kChannels * i, weightsAt(i));
       i += 8;
     }
     return i;
   }
 
- private:
   [[gnu::always_inline]] static uint16x8_t narrowWeights(const int* weights) {
     const uint32x4_t low = vreinterpretq_u32_s32(vld1q_s32(weights));
     const uint32x4_t high = vreinterpretq_u32_s32(vld1q_s32(weights + 4));
