@@ -342,15 +342,20 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
   }
 
   // 2. Back to the photograph's geometry: the turned face image of side d,
-  // whose side spans `span` pixels across the crop box.
+  // whose side spans `span` pixels across the crop box. Only the part of the
+  // upright image that the cut of step 3 takes is warped and turned: nothing
+  // else of the turned image is read. A cut that does not fit (and is refused
+  // there) leaves the whole image to make.
+  const int d = aligned ? *Wc : n;
+  const float span = aligned ? s * static_cast<float>(proc.cropSize) : static_cast<float>(n);
+  const Cut cut = cutOf(*cropBox, *pasteBox, span, d);
+  const kernels::PixelRect part =
+      cutFits(cut, d) ? kernels::rectBeforeTurn(*turn, {cut.x, cut.y, cut.w, cut.h}, d)
+                      : kernels::PixelRect{0, 0, d, d};
   Scratch crop;
   Scratch turned;
   const Byte* image = nullptr;
-  int d = 0;
-  float span = 0.0f;
   if (aligned) {
-    d = *Wc;
-    span = s * static_cast<float>(proc.cropSize);
     layFaceOnCanvas(proc);
     scaleToOutput(proc.inverseMatrix, s);
     if (!crop.take(imageBytes(d, d, kRgbBytes), VREL_TRACE_SITE)) return SDK_MEMORY_ALLOCATE_ERR;
@@ -360,13 +365,6 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
                 d);
       return SDK_INVALID_ARGUMENT_ERR;
     }
-    // Only the blocks of the crop that the cut of step 3 takes are warped
-    // and turned: nothing else of the turned image is read. A cut that does
-    // not fit (and is refused there) leaves the whole crop to warp.
-    const Cut used = cutOf(*cropBox, *pasteBox, span, d);
-    const kernels::PixelRect part =
-        cutFits(used, d) ? kernels::rectBeforeTurn(*turn, {used.x, used.y, used.w, used.h}, d)
-                         : kernels::PixelRect{0, 0, d, d};
     kernels::warpPerspectiveRgbPart(proc.mWarpRGBU8, proc.inverseMatrix, crop.get(), side, side,
                                     d, d, side * kRgbBytes, d * kRgbBytes, kBlack, part);
     image = inPhotographOrientation(*turn, crop.get(), turned, d, part);
@@ -378,16 +376,13 @@ int VRELFaceGallery::vrelModelPost(int format, int faceIdx, int /*unused*/,
       TESK_LOGE(vrel::kPostNoModelOutputFormat, faceIdx);
       return SDK_INVALID_ARGUMENT_ERR;
     }
-    d = n;
-    span = static_cast<float>(n);
-    image = inPhotographOrientation(*turn, proc.mModelOutput, turned, d, {0, 0, d, d});
+    image = inPhotographOrientation(*turn, proc.mModelOutput, turned, d, part);
     if (image == nullptr) return SDK_MEMORY_ALLOCATE_ERR;
   }
 
   // 3. The part that covers the paste box, read in place. A cut that leaves
   // no pixel or reaches beyond the image is refused before any block is
   // taken for it.
-  const Cut cut = cutOf(*cropBox, *pasteBox, span, d);
   if (!cutFits(cut, d)) {
     TESK_LOGE(vrel::kPostCutRefusedFormat, faceIdx, cut.x, cut.y, cut.w, cut.h, d);
     return SDK_INVALID_ARGUMENT_ERR;
